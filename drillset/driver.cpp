@@ -1,0 +1,4 @@
+// Placeholder until the driver lands.
+#include "drillset/driver.h"
+
+void RunDrillset() {}

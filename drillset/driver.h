@@ -1,0 +1,4 @@
+// The settings editor from start to end.
+#pragma once
+
+void RunDrillset();

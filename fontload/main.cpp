@@ -1,0 +1,4 @@
+#include "fontload/fontnotice.h"
+#include "screenlib/console.h"
+
+int main() { return RunProgram(RunFontload); }

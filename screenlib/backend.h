@@ -1,0 +1,32 @@
+// The seam below the console: what shows the cells and supplies the keys.
+// The terminal backend (ncursesw) serves the programs; the script backend
+// serves the tests.
+#pragma once
+
+#include "screenlib/console.h"
+
+// One key as the PC keyboard reports it: a character, or 0 and a scan code.
+struct RawKey {
+  Byte ch = 0;
+  Byte scan = 0;
+};
+
+class ConsoleBackend {
+ public:
+  virtual ~ConsoleBackend() = default;
+  // Shows the 4000 visible bytes of cells and the cursor (screen columns and
+  // rows, 1-based).
+  virtual void Present(const Byte* cells, int cursorX, int cursorY) = 0;
+  virtual bool KeyAvailable() = 0;  // never blocks
+  virtual RawKey WaitKey() = 0;     // blocks until a key
+  virtual void Bell() = 0;
+  virtual void Sleep(int ms) = 0;
+  virtual void Tone(int hz) = 0;  // 0 stops the tone
+  // The program ends: restore the terminal, leaving the last screen visible.
+  virtual void Finish() = 0;
+};
+
+void SetConsoleBackend(ConsoleBackend* backend);
+ConsoleBackend* GetConsoleBackend();
+// Shows the cells now (done before every blocking key read and pause).
+void PresentScreen();

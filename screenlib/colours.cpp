@@ -1,0 +1,105 @@
+#include "screenlib/colours.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "screenlib/settings.h"
+
+std::int16_t currentColour = 0;
+
+const std::array<Byte, 30> defaultColours = {
+    0x0F, 0x04, 0x1F, 0x0F, 0x20, 0x0F, 0x1F, 0x01, 0x0E, 0x04,  //
+    0x01, 0x40, 0x1F, 0x01, 0x0F, 0x1F, 0x00, 0x00, 0x00, 0x00,  //
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+void SetAttr(Byte attr) { TextAttr = attr; }
+
+void SetColour(int i) {
+  currentColour = static_cast<std::int16_t>(i);
+  const ColourEntry* entry = ColourAt(i);
+  SetAttr(entry ? entry->attr : 0);
+}
+
+std::string RepeatChar(Byte ch, int n) {
+  if (n < 0) n = 0;
+  if (n > 200) n = 200;
+  return std::string(n, static_cast<char>(ch));
+}
+
+std::string UpperCase(std::string_view s) {
+  std::string r(s.substr(0, 80));
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+void TrimBlanks(std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) {
+    s.clear();
+    return;
+  }
+  size_t e = s.find_last_not_of(' ');
+  s = s.substr(b, e - b + 1);
+}
+
+std::string NumberText(double value, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 20) decimals = 20;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::string s = buf;
+  if (width > 80) width = 80;
+  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
+  return s.substr(0, 80);
+}
+
+void ClearArea(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  SetWindow(x, y, x + w - 1, y + h - 1);
+  ClearWindow();
+  SetWindow(1, 1, ScreenColumns, ScreenRows);
+}
+
+void ClearWorkArea() { ClearArea(2, 2, 78, 16); }
+
+void ShowPromptLine(std::string_view s) {
+  s = s.substr(0, 80);
+  SetColour(4);
+  MoveCursor(2, 19);
+  PutText(RepeatChar(' ', 78));
+  MoveCursor(40 - static_cast<int>(s.size()) / 2, 19);
+  PutText(s);
+}
+
+namespace {
+struct FrameChars {
+  Byte topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+};
+
+void DrawFrame(int x, int y, int w, int h, const FrameChars& c) {
+  if (w < 3) w = 3;
+  if (h < 3) h = 3;
+  SetColour(2);
+  MoveCursor(x, y);
+  PutChar(c.topLeft);
+  PutText(RepeatChar(c.horizontal, w - 2));
+  PutChar(c.topRight);
+  for (int r = y + 1; r <= y + h - 2; ++r) {
+    MoveCursor(x, r);
+    PutChar(c.vertical);
+    MoveCursor(x + w - 1, r);
+    PutChar(c.vertical);
+  }
+  MoveCursor(x, y + h - 1);
+  PutChar(c.bottomLeft);
+  PutText(RepeatChar(c.horizontal, w - 2));
+  PutChar(c.bottomRight);
+  SetColour(1);
+}
+}  // namespace
+
+void DoubleBox(int x, int y, int w, int h) { DrawFrame(x, y, w, h, {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}); }
+void SingleBox(int x, int y, int w, int h) { DrawFrame(x, y, w, h, {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3}); }
+
+void SoundBell() { PutChar(7); }

@@ -1,0 +1,13 @@
+// The library's disk-error box: Retry, or Abort after a confirmation.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "screenlib/console.h"
+
+extern const std::array<std::string_view, 13> diskErrorMessages;
+
+void InstallDiskErrorHandler();
+void RestoreDiskErrorHandler();
+HookAnswer DiskErrorHandler(int errorCode);

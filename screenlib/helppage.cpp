@@ -1,0 +1,4 @@
+// Placeholder until the help display lands.
+#include "screenlib/helppage.h"
+
+void ShowHelpPage() {}

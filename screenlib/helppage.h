@@ -1,0 +1,4 @@
+// The help display behind F1.
+#pragma once
+
+void ShowHelpPage();

@@ -1,0 +1,56 @@
+#include "screenlib/keys.h"
+
+#include <array>
+
+#include "screenlib/colours.h"
+#include "screenlib/helppage.h"
+#include "screenlib/settings.h"
+
+namespace {
+// Scan codes 0x3B..0x53; 0 where the scan code names no key of the table.
+constexpr std::array<KeyCode, 25> extendedKeyTable = {
+    KeyF1,   KeyF2,  KeyF3,   KeyF4, KeyF5,    KeyF6,  KeyF7, KeyF8,  KeyF9,
+    KeyF10,  0,      0,       KeyHome, KeyUp,  KeyPgUp, 0,    KeyLeft, 0,
+    KeyRight, 0,     KeyEnd,  KeyDown, KeyPgDn, KeyIns, KeyDel};
+}  // namespace
+
+bool IsControlKey(KeyCode k) { return k == 8 || k == 13 || k == 27 || k >= 236; }
+
+KeyCode ExtendedKey(Byte scan) {
+  if (scan < 0x3B || scan > 0x53) return 0;
+  return extendedKeyTable[scan - 0x3B];
+}
+
+KeyCode GetKeyCode() {
+  for (;;) {
+    Byte c = ReadRawKey();
+    if (c != 0) return c;
+    Byte s = ReadRawKey();
+    if (s >= 0x3B && s <= 0x53) {
+      if (KeyCode k = ExtendedKey(s)) return k;
+      continue;
+    }
+    SoundBell();
+  }
+}
+
+void GetKey(KeyCode& key) {
+  int x = CursorX(), y = CursorY();
+  int colour = currentColour;
+  do {
+    key = GetKeyCode();
+    if (key == KeyF1) {
+      ShowHelpPage();
+      key = 0;
+    }
+    SetColour(colour);
+    MoveCursor(x, y);
+  } while (key == 0);
+}
+
+Byte TranslateKey(Byte ch) {
+  if (IsControlKey(ch) || ch >= 128) return ch;
+  // A keyboard number outside 1..5 (from a bad default) translates nothing.
+  const KeyboardDef* kb = KeyboardAt(currentKeyboard);
+  return kb ? kb->charMap[ch] : ch;
+}

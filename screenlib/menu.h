@@ -1,0 +1,23 @@
+// Menus with their panel and connector, and the function-key bar.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "screenlib/keys.h"
+#include "screenlib/settings.h"
+
+extern bool wideKeyBar;
+extern std::int16_t currentHelpPage;
+
+// The most items a menu lays out; further items are not shown or reached.
+constexpr int MaxMenuItems = 9;
+
+void DrawKeyBar();
+void SetKeyLabel(int k, std::string_view upper, std::string_view lower);
+int ShowMenu(int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits);
+void DrawMenuItems(int x, int y, const MenuDef& menu);
+int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits);
+// Clears the panel area and draws panel `page` into it (nothing for a page
+// outside 1..30).
+void DrawMenuPanel(int page);

@@ -1,0 +1,5 @@
+// Placeholder until the printer stream lands.
+#include "screenlib/console.h"
+
+void PrinterOut(Byte) {}
+void ClosePrinter() {}

@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <exception>
+
+#include "screenlib/backend.h"
+#include "screenlib/console.h"
+#include "screenlib/terminal.h"
+
+int RunProgram(void (*body)()) {
+  ConsoleBackend* terminal = StartTerminalBackend();
+  InitConsole();
+  int code = 0;
+  std::string report;
+  try {
+    body();
+  } catch (const ProgramHalt& halt) {
+    code = halt.code;
+    report = halt.report;
+  } catch (const std::exception& e) {
+    code = 255;
+    report = std::string("Runtime error 255: ") + e.what();
+  }
+  PresentScreen();
+  terminal->Finish();
+  SetConsoleBackend(nullptr);
+  ClosePrinter();
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  return code;
+}

@@ -1,0 +1,15 @@
+#include "tests/support/screentest.h"
+
+#include "screenlib/console.h"
+#include "screenlib/settings.h"
+
+void ScreenTest::SetUp() {
+  ResetLibraryState();
+  InitConsole();
+  SetConsoleBackend(&script);
+}
+
+void ScreenTest::TearDown() {
+  SetConsoleBackend(nullptr);
+  ResetLibraryState();
+}

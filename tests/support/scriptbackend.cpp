@@ -1,0 +1,63 @@
+#include "tests/support/scriptbackend.h"
+
+#include <gtest/gtest.h>
+
+#include "screenlib/colours.h"
+#include "screenlib/console.h"
+#include "screenlib/settings.h"
+
+RawKey ScriptBackend::WaitKey() {
+  if (keys.empty()) {
+    ADD_FAILURE() << "the program waited for a key after the end of the script";
+    throw ScriptExhausted{};
+  }
+  RawKey k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+ScriptBackend& ScriptBackend::Char(Byte ch) {
+  keys.push_back({ch, 0});
+  return *this;
+}
+
+ScriptBackend& ScriptBackend::Text(std::string_view text) {
+  for (char c : text) Char(static_cast<Byte>(c));
+  return *this;
+}
+
+ScriptBackend& ScriptBackend::Scan(Byte scan) {
+  keys.push_back({0, scan});
+  return *this;
+}
+
+namespace {
+Byte ScanOf(KeyCode key) {
+  for (int s = 0x3B; s <= 0x53; ++s)
+    if (ExtendedKey(static_cast<Byte>(s)) == key) return static_cast<Byte>(s);
+  return 0;
+}
+}  // namespace
+
+ScriptBackend& ScriptBackend::Key(KeyCode key) {
+  if (key >= 236) return Scan(ScanOf(key));
+  return Char(key);
+}
+
+std::string RowText(int y, int x1, int x2) {
+  std::string s;
+  for (int x = x1; x <= x2; ++x) s += static_cast<char>(CharAt(x, y));
+  return s;
+}
+
+Byte CharAt(int x, int y) { return ScreenCells[CellOffset(x, y)]; }
+Byte AttrAt(int x, int y) { return ScreenCells[CellOffset(x, y) + 1]; }
+
+int RunUntilHalt(void (*body)()) {
+  try {
+    body();
+  } catch (const ProgramHalt& h) {
+    return h.code;
+  }
+  return -1;
+}
