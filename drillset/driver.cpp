@@ -1,4 +1,59 @@
-// Placeholder until the driver lands.
 #include "drillset/driver.h"
 
-void RunDrillset() {}
+#include "drillset/listscreen.h"
+#include "drillset/settingsfile.h"
+#include "screenlib/colours.h"
+#include "screenlib/console.h"
+#include "screenlib/menu.h"
+#include "screenlib/settings.h"
+#include "screenlib/titlescreen.h"
+
+namespace {
+
+constexpr int mainMenu = 4;
+constexpr int listKinds = 6;
+
+// The frame, the separator above the prompt row and the F1 label stay for the
+// whole run.
+void DrawEditorFrame() {
+  DrawKeyBar();
+  SetKeyLabel(1, "Help", "");
+  DoubleBox(1, 1, 80, 20);
+  MoveCursor(1, 18);
+  SetColour(2);
+  PutText("\xC7" + RepeatChar(0xC4, 78) + "\xB6");
+  NewLine();
+  SetColour(1);
+}
+
+void RunMainMenu() {
+  KeyCode key = 0;
+  do {
+    SetKeyLabel(11, " Quit ", "");
+    ClearWorkArea();
+    const int choice = ShowMenu(1, *MenuAt(mainMenu), key, KeySet{KeyEnter, KeyEsc});
+    ClearWorkArea();
+    SetKeyLabel(11, " Go ", "Back");
+    if (key != KeyEsc && choice >= 1 && choice <= listKinds) {
+      KeyCode listKey = 0;
+      RunListScreen(choice, listKey);
+    }
+  } while (key != KeyEsc);
+}
+
+void MainProcedure() {
+  LoadSettings();
+  currentKeyboard = keyboardSet.defaultNormal;
+  ShowTitleScreen();
+  DrawEditorFrame();
+  RunMainMenu();
+  ClearWindow();
+  SaveSettings();
+}
+
+}  // namespace
+
+void RunDrillset() {
+  wideKeyBar = true;
+  MainProcedure();
+}
