@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screenlib/colours.h"
+#include "screenlib/keys.h"
+#include "screenlib/menu.h"
+#include "screenlib/packedline.h"
+#include "screenlib/settings.h"
+#include "tests/support/screentest.h"
+
+namespace {
+
+// Keeps a copy of the screen each time the program waits for a key.
+class SnapshotBackend : public ScriptBackend {
+ public:
+  std::vector<ScreenCopy> shots;
+  RawKey WaitKey() override {
+    ScreenCopy copy;
+    SaveScreen(copy);
+    shots.push_back(copy);
+    return ScriptBackend::WaitKey();
+  }
+};
+
+std::string ShotRow(const ScreenCopy& shot, int y, int x1, int x2) {
+  std::string s;
+  for (int x = x1; x <= x2; ++x) s += static_cast<char>(shot[CellOffset(x, y)]);
+  return s;
+}
+
+PackedLine PackedText(const std::string& text, Byte attr, int width) {
+  std::vector<Byte> cells(static_cast<size_t>(width) * 2);
+  for (int i = 0; i < width; ++i) {
+    cells[2 * i] = i < static_cast<int>(text.size()) ? static_cast<Byte>(text[i]) : ' ';
+    cells[2 * i + 1] = attr;
+  }
+  PackedLine packed;
+  PackCells(cells.data(), width, packed);
+  return packed;
+}
+
+class KeysTest : public ScreenTest {};
+
+TEST_F(KeysTest, GetKeyCodeMapsScanCodesBellsOnUnknownAndSkipsEmptyEntries) {
+  struct Case {
+    Byte scan;
+    int bells;
+  } unknown[] = {{0x1E, 1},  // Alt+A
+                 {0x54, 1},  // Shift+F1
+                 {0x3A, 1},  {0x45, 0}, {0x46, 0}, {0x4A, 0}, {0x4C, 0}, {0x4E, 0}};
+  for (const Case& c : unknown) {
+    script.bells = 0;
+    script.Scan(c.scan).Char(13);
+    EXPECT_EQ(GetKeyCode(), 13) << std::hex << int(c.scan);
+    EXPECT_EQ(script.bells, c.bells) << std::hex << int(c.scan);
+  }
+  struct Known {
+    Byte scan;
+    KeyCode key;
+  } known[] = {{0x3B, 0xF5}, {0x44, KeyF10}, {0x47, KeyHome}, {0x48, KeyUp},  {0x49, KeyPgUp},
+               {0x4B, KeyLeft}, {0x4D, KeyRight}, {0x4F, KeyEnd}, {0x50, KeyDown}, {0x51, KeyPgDn},
+               {0x52, KeyIns}, {0x53, KeyDel}};
+  for (const Known& k : known) {
+    script.Scan(k.scan);
+    EXPECT_EQ(GetKeyCode(), k.key) << std::hex << int(k.scan);
+  }
+  script.Char('a').Char(200);
+  EXPECT_EQ(GetKeyCode(), 'a');
+  EXPECT_EQ(GetKeyCode(), 200);
+  EXPECT_EQ(script.bells, 0);
+}
+
+TEST_F(KeysTest, F1InGetKeyShowsHelpThenKeepsWaitingWithCursorAndColourRestored) {
+  SnapshotBackend snap;
+  SetConsoleBackend(&snap);
+  for (ColourEntry& c : colours) c.attr = 0x1E;
+  HelpPageDef& page = helpPages[2];
+  page.title.Set("Keys help");
+  page.background = 0x30;
+  page.lineCount = 1;
+  page.lines = {PackedText("first help line", 0x31, 76)};
+  currentHelpPage = 3;
+  SetColour(5);
+  MoveCursor(10, 5);
+  PutText("before");
+  MoveCursor(10, 5);
+  ScreenCopy before;
+  SaveScreen(before);
+
+  snap.Key(KeyF1).Key(KeyEsc).Char('x');
+  KeyCode key = 0;
+  GetKey(key);
+  EXPECT_EQ(key, 'x');
+  ASSERT_EQ(snap.shots.size(), 3u);
+  EXPECT_EQ(ShotRow(snap.shots[1], 3, 3, 17), "first help line");
+  EXPECT_EQ(ShotRow(snap.shots[1], 1, 4, 12), "Keys help");
+  EXPECT_EQ(CursorX(), 10);
+  EXPECT_EQ(CursorY(), 5);
+  EXPECT_EQ(currentColour, 5);
+  ScreenCopy after;
+  SaveScreen(after);
+  EXPECT_EQ(after, before);
+  SetConsoleBackend(nullptr);
+}
+
+TEST_F(KeysTest, F1WithoutAHelpPageIsSwallowed) {
+  for (int page : {0, 31, -2}) {
+    currentHelpPage = static_cast<std::int16_t>(page);
+    script.Key(KeyF1).Char('y');
+    KeyCode key = 0;
+    GetKey(key);
+    EXPECT_EQ(key, 'y') << page;
+  }
+  // GetKeyCode hands F1 back as a key.
+  script.Key(KeyF1);
+  EXPECT_EQ(GetKeyCode(), 0xF5);
+}
+
+TEST_F(KeysTest, TranslateKeyUsesTheCurrentKeyboardAndLeavesControlKeysAlone) {
+  KeyboardDef& kb = keyboardSet.keyboards[1];
+  for (int c = 0; c < 128; ++c) kb.charMap[c] = static_cast<Byte>(c + 100);
+  kb.charMap['a'] = 0x80;
+  kb.charMap['q'] = 13;
+  currentKeyboard = 2;
+  struct Case {
+    Byte in, out;
+  } cases[] = {{13, 13}, {8, 8}, {27, 27}, {0xF5, 0xF5}, {200, 200}, {128, 128},
+               {'a', 0x80}, {'q', 13}, {0, 100}, {127, 227}, {' ', 132}};
+  for (const Case& c : cases) EXPECT_EQ(TranslateKey(c.in), c.out) << int(c.in);
+  // A keyboard number outside 1..5 translates nothing.
+  for (int n : {0, 6, -1}) {
+    currentKeyboard = static_cast<std::int16_t>(n);
+    EXPECT_EQ(TranslateKey('a'), 'a') << n;
+  }
+}
+
+}  // namespace
