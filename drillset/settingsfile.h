@@ -26,5 +26,13 @@ void WriteBytes(BlockFile& file, const Byte* src, int count, std::uint64_t& offs
 // The header as read by LoadSettings, kept for SaveSettings.
 extern std::array<Float48, 8> sectionPos;
 
+// HEBREW.FIL in the current directory (found regardless of case), opened for
+// reading and writing. Saving writes the updated content to a temporary file
+// beside it and renames that over the file, keeping its permissions.
 void LoadSettings();
 void SaveSettings();
+
+// The same, on the file's bytes in memory: fill the settings from them, or
+// apply the save to them (the old tail past the line area stays).
+void DecodeSettingsFile(const BlockFile& file);
+void UpdateSettingsFile(BlockFile& file);

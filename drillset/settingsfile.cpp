@@ -1,0 +1,380 @@
+#include "drillset/settingsfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+const char* const SettingsFileName = "HEBREW.FIL";
+std::array<Float48, 8> sectionPos;
+
+// --- Block layer ----------------------------------------------------------------
+// The file's bytes are held in memory; the rules of whole-block transfers are
+// kept: a read needs every block it touches complete in the file, a write into
+// a block beyond the last complete one starts that block from zeros.
+namespace {
+constexpr std::uint64_t LargestFile = std::uint64_t{1} << 31;
+
+std::uint64_t WholeBlocks(const BlockFile& file) { return file.bytes.size() / BlockSize; }
+
+[[noreturn]] void ReadPastEnd(const BlockFile& file) {
+  RunError(100, file.name + ": a block to be read is missing or incomplete at the end of the file");
+}
+}  // namespace
+
+void ReadBytes(const BlockFile& file, Byte* dest, int count, std::uint64_t& offset) {
+  if (count <= 0) return;
+  const std::uint64_t start = offset;
+  if (start >= file.bytes.size()) ReadPastEnd(file);
+  const std::uint64_t end = start + static_cast<std::uint64_t>(count);
+  if ((end - 1) / BlockSize >= WholeBlocks(file)) ReadPastEnd(file);
+  offset = end;
+  std::memcpy(dest, file.bytes.data() + start, static_cast<size_t>(count));
+}
+
+void ReadString(const BlockFile& file, Byte* dest, int capacity, std::uint64_t& offset) {
+  const std::uint64_t start = offset;
+  Byte stored = 0;
+  ReadBytes(file, &stored, 1, offset);
+  // A length above the capacity reads as the capacity; the cursor still moves
+  // past the whole stored string.
+  const int length = std::min<int>(stored, std::max(capacity, 0));
+  dest[0] = static_cast<Byte>(length);
+  ReadBytes(file, dest + 1, length, offset);
+  offset = start + 1 + stored;
+}
+
+void WriteBytes(BlockFile& file, const Byte* src, int count, std::uint64_t& offset) {
+  if (count <= 0) return;
+  const std::uint64_t start = offset;
+  if (start >= LargestFile || static_cast<std::uint64_t>(count) > LargestFile - start)
+    RunError(101, file.name + ": a write would go past the largest possible file");
+  const std::uint64_t end = start + static_cast<std::uint64_t>(count);
+  const std::uint64_t firstBlock = start / BlockSize;
+  const std::uint64_t lastBlock = (end - 1) / BlockSize;
+  const std::uint64_t inside = WholeBlocks(file);
+  if (lastBlock >= inside) {
+    const std::uint64_t newEnd = (lastBlock + 1) * BlockSize;
+    if (file.bytes.size() < newEnd) file.bytes.resize(newEnd, 0);
+    const std::uint64_t zeroFrom = std::max(firstBlock, inside) * BlockSize;
+    std::fill(file.bytes.begin() + static_cast<std::ptrdiff_t>(zeroFrom),
+              file.bytes.begin() + static_cast<std::ptrdiff_t>(newEnd), Byte{0});
+  }
+  offset = end;
+  std::memcpy(file.bytes.data() + start, src, static_cast<size_t>(count));
+}
+
+// --- The layout -----------------------------------------------------------------
+namespace {
+constexpr int HeaderBytes = 48;
+constexpr int LineArea = 7;
+
+struct SectionInfo {
+  const char* name;
+  int bytes;
+};
+// Sections 1..6 in header order.
+constexpr SectionInfo sections[7] = {{"", 0},
+                                     {"menus", MenusBytes},
+                                     {"colours", ColoursBytes},
+                                     {"keyboards", KeyboardSetBytes},
+                                     {"prompts", PromptsBytes},
+                                     {"panels", PanelsBytes},
+                                     {"help pages", HelpPagesBytes}};
+
+[[noreturn]] void Damaged(const BlockFile& file, const std::string& what) {
+  RunError(100, file.name + " is damaged: " + what);
+}
+
+std::uint64_t StoredOffset(const BlockFile& file, const Float48& f, const std::string& what) {
+  std::uint64_t offset = 0;
+  if (!Float48ToOffset(f, offset)) Damaged(file, "the position of " + what + " is not a valid byte offset");
+  if (offset > file.bytes.size()) Damaged(file, "the position of " + what + " lies beyond the end of the file");
+  return offset;
+}
+
+// Offsets of the sections and of the line area, checked so that the line
+// area lies after every section image: saving rewrites it from that point on.
+std::array<std::uint64_t, 8> SectionOffsets(const BlockFile& file) {
+  std::array<std::uint64_t, 8> at{};
+  at[LineArea] = StoredOffset(file, sectionPos[LineArea], "the line area");
+  if (at[LineArea] < HeaderBytes) Damaged(file, "the line area starts inside the header");
+  for (int k = 1; k <= 6; ++k) {
+    at[k] = StoredOffset(file, sectionPos[k], std::string("the ") + sections[k].name + " section");
+    if (at[k] + sections[k].bytes > at[LineArea])
+      Damaged(file, std::string("the ") + sections[k].name +
+                        " section reaches into the line area, so saving would overwrite it");
+  }
+  return at;
+}
+
+void ReadSection(const BlockFile& file, std::uint64_t at, int k, std::vector<Byte>& image) {
+  image.assign(static_cast<size_t>(sections[k].bytes), 0);
+  ReadBytes(file, image.data(), sections[k].bytes, at);
+}
+
+void LoadMenuItems(const BlockFile& file, MenuDef& menu, int number, std::uint64_t lineArea) {
+  menu.items.clear();
+  if (menu.itemsPos.raw[0] == 0) return;
+  const std::string what = "the items of menu " + std::to_string(number);
+  std::uint64_t cursor = StoredOffset(file, menu.itemsPos, what);
+  menu.itemWidth = 0;
+  if (menu.itemCount <= 0) return;
+  if (cursor + std::uint64_t{MenuItemBytes} * static_cast<std::uint64_t>(menu.itemCount) > lineArea)
+    Damaged(file, what + " reach into the line area, so saving would overwrite them");
+  for (int j = 1; j <= menu.itemCount; ++j) {
+    Byte entry[MenuItemBytes];
+    ReadBytes(file, entry, MenuItemBytes, cursor);
+    menu.items.push_back(DecodeMenuItem(entry));
+    menu.itemWidth = std::max<std::int16_t>(menu.itemWidth, static_cast<std::int16_t>(menu.items.back().text.Length()));
+  }
+}
+
+// A list with a position but a count of 0 or less stays empty. The lines are
+// read one by one, so a count larger than the file can hold ends at its end.
+void LoadLines(const BlockFile& file, const Float48& pos, std::int16_t count, const std::string& what,
+               std::vector<PackedLine>& lines) {
+  lines.clear();
+  if (pos.raw[0] == 0) return;
+  std::uint64_t cursor = StoredOffset(file, pos, what);
+  Byte text[256];
+  for (int j = 1; j <= count; ++j) {
+    ReadString(file, text, 255, cursor);
+    lines.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+}
+
+void PutLines(BlockFile& file, Float48& pos, std::int16_t& count, const std::vector<PackedLine>& lines,
+              std::uint64_t& cursor) {
+  if (lines.empty()) {
+    pos = Float48{};
+    return;
+  }
+  pos = Float48FromWhole(cursor);
+  // The stored count is what a later load reads back, so it follows the list.
+  const size_t n = std::min<size_t>(lines.size(), INT16_MAX);
+  count = static_cast<std::int16_t>(n);
+  Byte text[256];
+  for (size_t j = 0; j < n; ++j) {
+    const size_t length = std::min<size_t>(lines[j].size(), 255);
+    text[0] = static_cast<Byte>(length);
+    std::memcpy(text + 1, lines[j].data(), length);
+    WriteBytes(file, text, static_cast<int>(length + 1), cursor);
+  }
+}
+}  // namespace
+
+void DecodeSettingsFile(const BlockFile& file) {
+  std::uint64_t cursor = 0;
+  Byte header[HeaderBytes];
+  ReadBytes(file, header, HeaderBytes, cursor);
+  for (int k = 0; k < 8; ++k) std::memcpy(sectionPos[k].raw.data(), header + 6 * k, 6);
+
+  const std::array<std::uint64_t, 8> at = SectionOffsets(file);
+  std::vector<Byte> image;
+  ReadSection(file, at[1], 1, image);
+  DecodeMenus(image.data());
+  ReadSection(file, at[2], 2, image);
+  DecodeColours(image.data());
+  ReadSection(file, at[3], 3, image);
+  DecodeKeyboardSet(image.data());
+  ReadSection(file, at[4], 4, image);
+  DecodePrompts(image.data());
+  ReadSection(file, at[5], 5, image);
+  DecodePanels(image.data());
+  ReadSection(file, at[6], 6, image);
+  DecodeHelpPages(image.data());
+
+  for (int i = 0; i < MenuCount; ++i) LoadMenuItems(file, menus[i], i + 1, at[LineArea]);
+  for (int i = 0; i < PanelCount; ++i)
+    LoadLines(file, panels[i].linesPos, panels[i].lineCount, "the lines of panel " + std::to_string(i + 1),
+              panels[i].lines);
+  for (int i = 0; i < HelpPageCount; ++i)
+    LoadLines(file, helpPages[i].linesPos, helpPages[i].lineCount,
+              "the lines of help page " + std::to_string(i + 1), helpPages[i].lines);
+}
+
+void UpdateSettingsFile(BlockFile& file) {
+  const std::array<std::uint64_t, 8> at = SectionOffsets(file);
+  std::vector<Byte> image(ColoursBytes);
+  std::uint64_t cursor = at[2];
+  EncodeColours(image.data());
+  WriteBytes(file, image.data(), ColoursBytes, cursor);
+  image.assign(KeyboardSetBytes, 0);
+  cursor = at[3];
+  EncodeKeyboardSet(image.data());
+  WriteBytes(file, image.data(), KeyboardSetBytes, cursor);
+  image.assign(PromptsBytes, 0);
+  cursor = at[4];
+  EncodePrompts(image.data());
+  WriteBytes(file, image.data(), PromptsBytes, cursor);
+
+  cursor = at[LineArea];
+  for (PanelDef& p : panels) PutLines(file, p.linesPos, p.lineCount, p.lines, cursor);
+  for (HelpPageDef& h : helpPages) PutLines(file, h.linesPos, h.lineCount, h.lines, cursor);
+
+  image.assign(PanelsBytes, 0);
+  cursor = at[5];
+  EncodePanels(image.data());
+  WriteBytes(file, image.data(), PanelsBytes, cursor);
+  image.assign(HelpPagesBytes, 0);
+  cursor = at[6];
+  EncodeHelpPages(image.data());
+  WriteBytes(file, image.data(), HelpPagesBytes, cursor);
+
+  Byte header[HeaderBytes];
+  for (int k = 0; k < 8; ++k) std::memcpy(header + 6 * k, sectionPos[k].raw.data(), 6);
+  cursor = 0;
+  WriteBytes(file, header, HeaderBytes, cursor);
+}
+
+// --- The file on disk --------------------------------------------------------------
+namespace {
+std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")"; }
+
+// Opens the settings file for reading and writing, as both load and save
+// need: a file that cannot be written fails before anything is edited.
+int OpenForUpdate(const std::string& name, struct stat& st) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    const int code = DosErrorFromErrno(err, false);
+    if (err == ENOENT) RunError(code, std::string(SettingsFileName) + " was not found in the current folder");
+    if (err == EISDIR) RunError(code, name + " is a folder, not a file");
+    if (code == 5) RunError(code, name + " cannot be opened for reading and writing" + Reason(err));
+    RunError(code, name + " could not be opened" + Reason(err));
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    RunError(5, name + " is not a regular file");
+  }
+  return fd;
+}
+
+void ReadWholeFile(int fd, BlockFile& file, const struct stat& st) {
+  file.bytes.clear();
+  file.bytes.reserve(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0));
+  Byte buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      RunError(DosErrorFromErrno(err, false), file.name + " could not be read" + Reason(err));
+    }
+    file.bytes.insert(file.bytes.end(), buffer, buffer + n);
+  }
+}
+
+BlockFile ReadSettingsFile(struct stat& st, int& fd) {
+  BlockFile file;
+  file.name = FindFileNoCase(SettingsFileName);
+  fd = OpenForUpdate(file.name, st);
+  ReadWholeFile(fd, file, st);
+  return file;
+}
+
+// The new content goes to a temporary file beside the settings file, which is
+// renamed over it only once written in full: a failure leaves the old file.
+struct TempFile {
+  std::string path;
+  int fd = -1;
+  bool renamed = false;
+  ~TempFile() {
+    if (fd >= 0) ::close(fd);
+    if (!path.empty() && !renamed) ::unlink(path.c_str());
+  }
+};
+
+[[noreturn]] void SaveFailed(const BlockFile& file, int err, const std::string& step) {
+  RunError(DosErrorFromErrno(err, true),
+           file.name + " could not be saved: " + step + Reason(err) + "; the old file is unchanged");
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void ReplaceFile(const BlockFile& file, const struct stat& st) {
+  // A link named HEBREW.FIL keeps pointing at the file it names.
+  std::string target = file.name;
+  struct stat link;
+  if (::lstat(file.name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(file.name.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  const std::string folder = FolderOf(target);
+  const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+
+  TempFile temp;
+  std::string pattern = folder + "/." + base + ".XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  temp.fd = ::mkstemp(name.data());
+  if (temp.fd < 0) SaveFailed(file, errno, "no temporary file could be made in its folder");
+  temp.path = name.data();
+
+  if (::fchown(temp.fd, st.st_uid, st.st_gid) != 0) {
+    // Giving the file to another owner needs privileges; an ordinary user
+    // saving a file of its own keeps the owner anyway.
+  }
+  if (::fchmod(temp.fd, st.st_mode & 07777) != 0) SaveFailed(file, errno, "its permissions could not be kept");
+
+  const Byte* p = file.bytes.data();
+  size_t left = file.bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(temp.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) SaveFailed(file, n < 0 ? errno : ENOSPC, "the new content could not be written");
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(temp.fd) != 0) SaveFailed(file, errno, "the new content could not be flushed to the disk");
+  const int fd = temp.fd;
+  temp.fd = -1;
+  if (::close(fd) != 0) SaveFailed(file, errno, "the new content could not be written");
+  if (::rename(temp.path.c_str(), target.c_str()) != 0) SaveFailed(file, errno, "the new file could not replace it");
+  temp.renamed = true;
+
+  // The rename is done; flushing the folder makes it last across a crash.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+}  // namespace
+
+void LoadSettings() {
+  struct stat st;
+  int fd = -1;
+  BlockFile file = ReadSettingsFile(st, fd);
+  ::close(fd);
+  DecodeSettingsFile(file);
+}
+
+void SaveSettings() {
+  struct stat st;
+  int fd = -1;
+  BlockFile file = ReadSettingsFile(st, fd);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  UpdateSettingsFile(file);
+  ReplaceFile(file, st);
+}
