@@ -98,14 +98,15 @@ bool OpenPrinter() {
   do {
     fd = ::open(printerPath.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && errno == ENOENT && !UnderDev(printerPath)) {
+  int err = errno;
+  if (fd < 0 && err == ENOENT && !UnderDev(printerPath)) {
     // A plain file stands in for the printer so that its output can be kept.
     do {
       fd = ::open(printerPath.c_str(), flags | O_CREAT, 0644);
     } while (fd < 0 && errno == EINTR);
+    err = errno;
   }
   if (fd < 0) {
-    int err = errno;
     ReportDeviceError(DosCodeOf(err), Explain("could not be opened", err));
     return false;
   }
