@@ -1,0 +1,33 @@
+# Makes sure the Debian packages the build needs are installed: installs them
+# with apt-get when run as root, otherwise names them and stops.
+# Usage: . scripts/deps.sh; drill_need_packages pkg...
+drill_need_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null || {
+      echo "apt-get could not install: ${missing[*]}" >&2
+      return 1
+    }
+  else
+    echo "These Debian packages are needed but not installed:" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+# What building and running the programs needs.
+DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev)
+# What the tests need on top: tmux for the end-to-end tests, clang for the
+# sanitizer and fuzzing build.
+DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev)

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the suite and runs drillset on the bundled sample settings in a
+# scratch folder (scratch/). The settings you edit there are kept between
+# runs; --fresh starts again from the sample.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+. scripts/deps.sh
+drill_need_packages "${DRILL_BUILD_PACKAGES[@]}"
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build drillset fontload waitnote drillsettings samples >/dev/null
+
+mkdir -p scratch
+if [ "${1:-}" = "--fresh" ] || [ ! -e scratch/HEBREW.FIL ]; then
+  cp build/samples/HEBREW.FIL scratch/HEBREW.FIL
+fi
+[ -e scratch/PROHEB.PRO ] || cp samples/PROHEB.PRO scratch/PROHEB.PRO
+cd scratch
+exec ../build/bin/drillset
