@@ -27,9 +27,11 @@ constexpr const char* DefaultPrinterPath = "/dev/lp0";
 // slow printer is not a broken one, so this is generous.
 constexpr int PrinterTimeoutMs = 10000;
 constexpr int ParallelPortMajor = 6;
+constexpr int UsbCharMajor = 180, UsbPrinterMinors = 16;  // /dev/usb/lp0..15
 
 int printerFd = -1;
-bool parallelPort = false;  // answers LPGETSTATUS and LPABORT
+bool parallelPort = false;   // answers LPGETSTATUS and LPABORT
+bool answersStatus = false;  // answers LPGETSTATUS
 std::string printerPath;
 int timeoutMs = PrinterTimeoutMs;
 
@@ -78,7 +80,7 @@ int DosCodeOf(int err) {
 // A write fault on a parallel port says more through its status lines.
 int WriteFaultCode() {
   int status = 0;
-  if (!parallelPort || ::ioctl(printerFd, LPGETSTATUS, &status) != 0) return 10;
+  if (!answersStatus || ::ioctl(printerFd, LPGETSTATUS, &status) != 0) return 10;
   if (status & LP_POUTPA) return 9;
   if (!(status & LP_PSELECD)) return 2;
   return 10;
@@ -111,7 +113,10 @@ bool OpenPrinter() {
     return false;
   }
   struct stat st;
-  parallelPort = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == ParallelPortMajor;
+  bool device = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+  parallelPort = device && major(st.st_rdev) == ParallelPortMajor;
+  answersStatus = parallelPort || (device && major(st.st_rdev) == UsbCharMajor &&
+                                   minor(st.st_rdev) < UsbPrinterMinors);
   // Report errors at once rather than wait for the printer for ever.
   if (parallelPort) ::ioctl(fd, LPABORT, 1);
   printerFd = fd;
@@ -187,5 +192,5 @@ void PrinterOut(Byte b) {
 void ClosePrinter() {
   if (printerFd >= 0) ::close(printerFd);
   printerFd = -1;
-  parallelPort = false;
+  parallelPort = answersStatus = false;
 }
