@@ -1,0 +1,566 @@
+#include "drillset/settingsfile.h"
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <numeric>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "tests/drillset/hebrewfile.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;  // -1: ended normally
+  std::string report;
+};
+
+Outcome Try(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramHalt& halt) {
+    return {halt.code, halt.report};
+  }
+  return {};
+}
+
+// Runs body in a child process (so limits and user changes stay there) and
+// returns its exit code: the run-time error number, or 200 when body ended
+// normally. As root the child drops to an ordinary user, because root is
+// not held back by file permissions.
+int InChild(const std::function<void()>& body, bool unprivileged) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (unprivileged && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    }
+    const Outcome o = Try(body);
+    ::_exit(o.code < 0 ? 200 : o.code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::set<std::string> FolderEntries() {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
+  return names;
+}
+
+std::vector<Byte> Slice(const std::vector<Byte>& v, std::uint64_t at, std::uint64_t n) {
+  return std::vector<Byte>(v.begin() + static_cast<std::ptrdiff_t>(at),
+                           v.begin() + static_cast<std::ptrdiff_t>(at + n));
+}
+
+std::vector<Byte> StoredLines(std::initializer_list<const std::vector<std::string>*> lists) {
+  std::vector<Byte> out;
+  for (const auto* list : lists)
+    for (const std::string& s : *list) {
+      out.push_back(static_cast<Byte>(s.size()));
+      out.insert(out.end(), s.begin(), s.end());
+    }
+  return out;
+}
+
+std::uint64_t StoredPos(const std::vector<Byte>& v, std::uint64_t at) {
+  Float48 f;
+  for (int i = 0; i < 6; ++i) f.raw[i] = v[at + i];
+  std::uint64_t offset = 0;
+  EXPECT_TRUE(Float48ToOffset(f, offset));
+  return offset;
+}
+
+// Every test runs in a fresh scratch folder as its current directory.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  fs::path oldCwd;
+  fs::path dir;
+  void SetUp() override {
+    ClearSettings();
+    oldCwd = fs::current_path();
+    char name[] = "/tmp/drill-store-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir = name;
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+    ClearSettings();
+  }
+};
+
+// --- Block layer ------------------------------------------------------------------
+
+BlockFile Counting(size_t size) {
+  BlockFile f{"HEBREW.FIL", std::vector<Byte>(size)};
+  for (size_t i = 0; i < size; ++i) f.bytes[i] = static_cast<Byte>(i * 7 + 3);
+  return f;
+}
+
+TEST(BlockLayer, ReadWithinOneBlockAndAcrossMany) {
+  const BlockFile f = Counting(22 * 128);
+  Byte small[10];
+  std::uint64_t at = 5;
+  ReadBytes(f, small, 10, at);
+  EXPECT_EQ(at, 15u);
+  EXPECT_EQ(std::vector<Byte>(small, small + 10), Slice(f.bytes, 5, 10));
+
+  // The prompts section at 300: part of block 2, blocks 3..20 whole, 56 bytes of block 21.
+  std::vector<Byte> section(2444);
+  at = 300;
+  ReadBytes(f, section.data(), 2444, at);
+  EXPECT_EQ(at, 2744u);
+  EXPECT_EQ(section, Slice(f.bytes, 300, 2444));
+
+  // The last byte of the last complete block is readable.
+  at = 22 * 128 - 1;
+  ReadBytes(f, small, 1, at);
+  EXPECT_EQ(small[0], f.bytes.back());
+}
+
+TEST(BlockLayer, ReadOfMissingOrIncompleteBlockIsError100) {
+  std::vector<Byte> buffer(2444);
+  struct Case {
+    const char* what;
+    size_t fileSize;
+    std::uint64_t at;
+    int count;
+  };
+  const std::vector<Case> cases = {
+      {"block 21 missing", 21 * 128, 300, 2444},
+      {"block 21 incomplete", 2750, 300, 2444},  // the bytes exist, the block does not
+      {"starts at the end", 256, 256, 1},
+      {"starts far beyond", 256, std::uint64_t{1} << 40, 1},
+      {"empty file", 0, 0, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BlockFile f = Counting(c.fileSize);
+    std::uint64_t at = c.at;
+    const Outcome o = Try([&] { ReadBytes(f, buffer.data(), c.count, at); });
+    EXPECT_EQ(o.code, 100);
+    EXPECT_NE(o.report.find("HEBREW.FIL"), std::string::npos) << o.report;
+  }
+}
+
+TEST(BlockLayer, ReadStringTakesLengthAndText) {
+  BlockFile f = Counting(256);
+  f.bytes[10] = 3;
+  Byte s[256];
+  std::uint64_t at = 10;
+  ReadString(f, s, 255, at);
+  EXPECT_EQ(at, 14u);
+  EXPECT_EQ(std::vector<Byte>(s, s + 4), Slice(f.bytes, 10, 4));
+
+  // A length above the capacity reads as the capacity; the cursor passes the stored string.
+  f.bytes[20] = 50;
+  at = 20;
+  s[11] = 0xEE;
+  ReadString(f, s, 10, at);
+  EXPECT_EQ(s[0], 10);
+  EXPECT_EQ(std::vector<Byte>(s + 1, s + 11), Slice(f.bytes, 21, 10));
+  EXPECT_EQ(s[11], 0xEE);
+  EXPECT_EQ(at, 71u);
+}
+
+TEST(BlockLayer, WriteKeepsTheRestOfItsBlocks) {
+  BlockFile f = Counting(384);
+  const std::vector<Byte> before = f.bytes;
+  const std::vector<Byte> data(200, 0xEE);
+  std::uint64_t at = 140;
+  WriteBytes(f, data.data(), 200, at);
+  EXPECT_EQ(at, 340u);
+  ASSERT_EQ(f.bytes.size(), 384u);
+  for (size_t i = 0; i < 384; ++i)
+    ASSERT_EQ(f.bytes[i], i >= 140 && i < 340 ? 0xEE : before[i]) << "at " << i;
+}
+
+TEST(BlockLayer, WritePastTheEndGrowsByZeroFilledBlocks) {
+  struct Case {
+    const char* what;
+    size_t fileSize;
+    std::uint64_t at;
+    int count;
+    size_t newSize;
+    size_t keptUpTo;  // old bytes kept below this offset
+  };
+  const std::vector<Case> cases = {
+      {"runs over the end", 256, 250, 10, 384, 250},
+      {"starts past the end", 256, 1000, 5, 1024, 256},
+      {"many blocks past the end", 128, 100, 1000, 1152, 100},
+      {"into an incomplete last block", 300, 260, 1, 384, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockFile f = Counting(c.fileSize);
+    const std::vector<Byte> before = f.bytes;
+    const std::vector<Byte> data(static_cast<size_t>(c.count), 0xEE);
+    std::uint64_t at = c.at;
+    WriteBytes(f, data.data(), c.count, at);
+    ASSERT_EQ(f.bytes.size(), c.newSize);
+    for (size_t i = 0; i < c.newSize; ++i) {
+      const Byte expected = i >= c.at && i < c.at + c.count ? 0xEE : i < c.keptUpTo ? before[i] : 0;
+      ASSERT_EQ(f.bytes[i], expected) << "at " << i;
+    }
+  }
+}
+
+// --- Loading --------------------------------------------------------------------
+
+TEST_F(SettingsFileTest, LoadFillsTheRecordsFromTheirOffsets) {
+  SampleHebrewFile().Write();
+  LoadSettings();
+
+  const MenuDef& main = menus[3];
+  EXPECT_EQ(main.name.Text(), "Main");
+  EXPECT_EQ(main.title.Text(), "Main Menu");
+  ASSERT_EQ(main.items.size(), 3u);
+  EXPECT_EQ(main.items[0].text.Text(), "Panels");
+  EXPECT_EQ(main.items[0].page, 1);
+  EXPECT_EQ(main.items[1].text.Text(), "Help pages");
+  EXPECT_EQ(main.items[2].text.Length(), 40);
+  EXPECT_EQ(main.items[2].page, 77);
+  EXPECT_EQ(main.itemWidth, 40);
+  ASSERT_EQ(menus[4].items.size(), 2u);
+  EXPECT_EQ(menus[4].items[1].text.Text(), "Keys");
+  EXPECT_EQ(menus[4].itemWidth, 4);
+  EXPECT_TRUE(menus[0].items.empty());
+
+  EXPECT_EQ(colours[0].name.Text(), "Normal text");
+  EXPECT_EQ(colours[0].attr, 0x1E);
+  EXPECT_EQ(colours[29].attr, 0x4F);
+  EXPECT_EQ(colours[1].name.Length(), 30);  // stored length 0xA5
+
+  EXPECT_EQ(keyboardSet.normalLabel.Text(), "English");
+  EXPECT_EQ(keyboardSet.alternateLabel.Text(), "Hebrew");
+  EXPECT_EQ(keyboardSet.defaultNormal, 1);
+  EXPECT_EQ(keyboardSet.defaultAlternate, 9);
+  const KeyboardDef& k = keyboardSet.keyboards[1];
+  EXPECT_EQ(k.name.Text(), "Hebrew phonetic");
+  EXPECT_EQ(k.shortName.Text(), "HEB");
+  EXPECT_EQ(k.kind, 2);
+  EXPECT_EQ(k.charMap['a'], 0x80);
+  EXPECT_EQ(k.spare, 0x77);
+  EXPECT_EQ(k.leftToRight, 0);
+
+  EXPECT_EQ(prompts.countA, 2);
+  EXPECT_EQ(prompts.countB, 1);
+  EXPECT_EQ(prompts.pairs[0].lineA.Text(), "First prompt");
+  EXPECT_EQ(prompts.pairs[0].lineB.Text(), "Other list");
+  EXPECT_EQ(prompts.pairs[1].lineA.Text(), "Second prompt");
+
+  EXPECT_EQ(panels[1].name.Text(), "Clock");
+  EXPECT_EQ(panels[1].background, 0x17);
+  EXPECT_EQ(panels[1].lines, SamplePanel2Lines());
+  EXPECT_EQ(helpPages[0].title.Text(), "General help");
+  EXPECT_EQ(helpPages[0].lines, SampleHelp1Lines());
+  EXPECT_EQ(helpPages[2].lines, SampleHelp3Lines());
+  for (int i : {0, 2, 29}) EXPECT_TRUE(panels[i].lines.empty()) << i;
+  EXPECT_TRUE(helpPages[1].lines.empty());
+}
+
+TEST_F(SettingsFileTest, FileIsFoundRegardlessOfCaseAndSavedUnderItsName) {
+  SampleHebrewFile().Write("hebrew.fil");
+  LoadSettings();
+  EXPECT_EQ(colours[0].name.Text(), "Normal text");
+  colours[0].attr = 0x70;
+  SaveSettings();
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"hebrew.fil"});
+  EXPECT_EQ(ReadWholeFile("hebrew.fil")[HebrewFile::ColourAt(1) + 31], 0x70);
+}
+
+// --- Saving ---------------------------------------------------------------------
+
+TEST_F(SettingsFileTest, SaveWithoutEditKeepsSectionsAndRewritesTheLineArea) {
+  const HebrewFile sample = SampleHebrewFile();
+  sample.Write();
+  const std::vector<Byte>& old = sample.bytes;
+  LoadSettings();
+  SaveSettings();
+  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+
+  ASSERT_EQ(now.size(), old.size());
+  EXPECT_EQ(Slice(now, 0, 48), Slice(old, 0, 48));
+  EXPECT_EQ(Slice(now, HebrewFile::ColoursAt, 960), Slice(old, HebrewFile::ColoursAt, 960));
+  EXPECT_EQ(Slice(now, HebrewFile::KeyboardsAt, 916), Slice(old, HebrewFile::KeyboardsAt, 916));
+  EXPECT_EQ(Slice(now, HebrewFile::PromptsAt, 2444), Slice(old, HebrewFile::PromptsAt, 2444));
+  // Menus and their items are never written; the unused bytes between stay.
+  EXPECT_EQ(Slice(now, 48, 300 - 48), Slice(old, 48, 300 - 48));
+  EXPECT_EQ(Slice(now, HebrewFile::MenusAt, 1520), Slice(old, HebrewFile::MenusAt, 1520));
+  EXPECT_EQ(Slice(now, HebrewFile::Menu4ItemsAt, 215), Slice(old, HebrewFile::Menu4ItemsAt, 215));
+
+  // Panel lines first, then help pages in index order, from the line area's start.
+  const std::vector<Byte> lines = StoredLines({&SamplePanel2Lines(), &SampleHelp1Lines(), &SampleHelp3Lines()});
+  const std::uint64_t area = HebrewFile::LineAreaAt;
+  EXPECT_EQ(Slice(now, area, lines.size()), lines);
+  // The old tail after the new end of the line area stays as it was.
+  const std::uint64_t end = area + lines.size();
+  EXPECT_EQ(Slice(now, end, old.size() - end), Slice(old, end, old.size() - end));
+
+  // New positions; list heads zero; the rest of each record as it was.
+  const std::uint64_t p2 = HebrewFile::PanelAt(2), h1 = HebrewFile::HelpPageAt(1), h3 = HebrewFile::HelpPageAt(3);
+  EXPECT_EQ(StoredPos(now, p2 + 32), area);
+  EXPECT_EQ(StoredPos(now, h1 + 63), area + 12);
+  EXPECT_EQ(StoredPos(now, h3 + 63), area + 12 + 269);
+  EXPECT_EQ(StoredPos(now, HebrewFile::PanelAt(1) + 32), 0u);
+  EXPECT_EQ(StoredPos(now, HebrewFile::HelpPageAt(30) + 63), 0u);
+  for (int i = 1; i <= 30; ++i) {
+    EXPECT_EQ(Slice(now, HebrewFile::PanelAt(i) + 40, 4), std::vector<Byte>(4, 0)) << "panel " << i;
+    EXPECT_EQ(Slice(now, HebrewFile::PanelAt(i), 32), Slice(old, HebrewFile::PanelAt(i), 32)) << "panel " << i;
+    EXPECT_EQ(Slice(now, HebrewFile::HelpPageAt(i) + 71, 4), std::vector<Byte>(4, 0)) << "help " << i;
+    EXPECT_EQ(Slice(now, HebrewFile::HelpPageAt(i), 63), Slice(old, HebrewFile::HelpPageAt(i), 63)) << "help " << i;
+  }
+
+  // And it loads back to the same lists.
+  ClearSettings();
+  LoadSettings();
+  EXPECT_EQ(panels[1].lines, SamplePanel2Lines());
+  EXPECT_EQ(helpPages[0].lines, SampleHelp1Lines());
+  EXPECT_EQ(helpPages[2].lines, SampleHelp3Lines());
+}
+
+TEST_F(SettingsFileTest, GrowingLineAreaExtendsTheFileWithZeros) {
+  SampleHebrewFile().Write();
+  LoadSettings();
+  std::vector<std::string> added;
+  for (int i = 0; i < 40; ++i) added.push_back(std::string(100, static_cast<char>('A' + i % 26)));
+  helpPages[1].lines = added;
+  helpPages[1].lineCount = 40;
+  helpPages[1].name.Set("Grown");
+  SaveSettings();
+
+  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  const std::uint64_t end = HebrewFile::LineAreaAt + 12 + 269 + 40 * 101 + 11;
+  EXPECT_EQ(now.size(), (end + 127) / 128 * 128);
+  EXPECT_EQ(Slice(now, end, now.size() - end), std::vector<Byte>(now.size() - end, 0));
+
+  ClearSettings();
+  LoadSettings();
+  EXPECT_EQ(helpPages[1].lines, added);
+  EXPECT_EQ(helpPages[1].name.Text(), "Grown");
+  EXPECT_EQ(helpPages[2].lines, SampleHelp3Lines());
+}
+
+TEST_F(SettingsFileTest, ShrinkingLineAreaKeepsTheOldTail) {
+  const HebrewFile sample = SampleHebrewFile();
+  sample.Write();
+  LoadSettings();
+  panels[1].lines.clear();
+  helpPages[0].lines.clear();
+  helpPages[2].lines = {"x"};
+  SaveSettings();
+
+  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  ASSERT_EQ(now.size(), sample.bytes.size());
+  const std::uint64_t area = HebrewFile::LineAreaAt;
+  EXPECT_EQ(Slice(now, area, 2), (std::vector<Byte>{1, 'x'}));
+  EXPECT_EQ(Slice(now, area + 2, now.size() - area - 2), Slice(sample.bytes, area + 2, now.size() - area - 2));
+  EXPECT_EQ(StoredPos(now, HebrewFile::PanelAt(2) + 32), 0u);
+  EXPECT_EQ(StoredPos(now, HebrewFile::HelpPageAt(1) + 63), 0u);
+  EXPECT_EQ(StoredPos(now, HebrewFile::HelpPageAt(3) + 63), area);
+
+  ClearSettings();
+  LoadSettings();
+  EXPECT_TRUE(panels[1].lines.empty());
+  EXPECT_TRUE(helpPages[0].lines.empty());
+  EXPECT_EQ(helpPages[2].lines, std::vector<std::string>{"x"});
+}
+
+// The stored count is what a later load reads, so it follows the list.
+TEST_F(SettingsFileTest, SavedCountMatchesTheLines) {
+  SampleHebrewFile().Write();
+  LoadSettings();
+  panels[1].lines.push_back("third");
+  SaveSettings();
+  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  EXPECT_EQ(now[HebrewFile::PanelAt(2) + 38], 3);
+  ClearSettings();
+  LoadSettings();
+  ASSERT_EQ(panels[1].lines.size(), 3u);
+  EXPECT_EQ(panels[1].lines[2], "third");
+  EXPECT_EQ(helpPages[0].lines, SampleHelp1Lines());
+}
+
+TEST_F(SettingsFileTest, SaveKeepsPermissionsOwnerAndLeavesNoTemporaryFile) {
+  SampleHebrewFile().Write();
+  ::chmod("HEBREW.FIL", 0640);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown("HEBREW.FIL", 65534, 65534), 0);
+  }
+  LoadSettings();
+  colours[0].attr = 0x71;
+  SaveSettings();
+  struct stat st;
+  ASSERT_EQ(::stat("HEBREW.FIL", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
+  EXPECT_EQ(ReadWholeFile("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x71);
+}
+
+TEST_F(SettingsFileTest, SaveThroughALinkUpdatesTheFileItNames) {
+  fs::create_directory("real");
+  SampleHebrewFile().Write("real/settings.bin");
+  fs::create_symlink("real/settings.bin", "HEBREW.FIL");
+  LoadSettings();
+  colours[0].attr = 0x72;
+  SaveSettings();
+  EXPECT_TRUE(fs::is_symlink("HEBREW.FIL"));
+  EXPECT_EQ(ReadWholeFile("real/settings.bin")[HebrewFile::ColourAt(1) + 31], 0x72);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.FIL", "real"}));
+}
+
+// A failed save leaves the old file as it was and no temporary file behind.
+TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
+  const HebrewFile sample = SampleHebrewFile();
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    std::function<void()> inject;  // in the child, just before saving
+    bool unprivileged;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"temporary file cannot be made", 0555, [] {}, true, 5},
+      {"disk full while writing", 0700,
+       [] {
+         ::signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{4096, 4096};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       false, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sample.Write();
+    ::chmod("HEBREW.FIL", 0666);
+    ::chmod(".", c.folderMode);
+    const int code = InChild(
+        [&] {
+          LoadSettings();
+          colours[0].attr = 0x55;
+          panels[1].lines.push_back(std::string(200, 'n'));
+          c.inject();
+          SaveSettings();
+        },
+        c.unprivileged);
+    ::chmod(".", 0700);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), sample.bytes);
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
+  }
+}
+
+// --- Files that cannot be opened or are malformed -------------------------------------
+
+TEST_F(SettingsFileTest, MissingFolderOrReadOnlyFileFailsAtLoad) {
+  Outcome o = Try(LoadSettings);
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.report.find("HEBREW.FIL was not found in the current folder"), std::string::npos) << o.report;
+
+  fs::create_directory("HEBREW.FIL");
+  o = Try(LoadSettings);
+  EXPECT_EQ(o.code, 5);
+  EXPECT_NE(o.report.find("HEBREW.FIL is a folder"), std::string::npos) << o.report;
+  fs::remove("HEBREW.FIL");
+
+  SampleHebrewFile().Write();
+  ::chmod("HEBREW.FIL", 0444);
+  ::chmod(".", 0755);
+  EXPECT_EQ(InChild(LoadSettings, true), 5);
+  ::chmod("HEBREW.FIL", 0644);
+}
+
+TEST_F(SettingsFileTest, MalformedFilesEndTheLoadWithAnError) {
+  using Edit = std::function<void(HebrewFile&)>;
+  const std::uint64_t p2 = HebrewFile::PanelAt(2), h1 = HebrewFile::HelpPageAt(1), m4 = HebrewFile::MenuAt(4);
+  struct Case {
+    const char* what;
+    Edit edit;
+    int code;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", [](HebrewFile& f) { f.bytes.clear(); }, 100, "missing or incomplete"},
+      {"header cut short", [](HebrewFile& f) { f.bytes.resize(40); }, 100, "missing or incomplete"},
+      {"section beyond the end", [](HebrewFile& f) { f.PutSectionPos(2, 1'000'000); }, 100, "beyond the end"},
+      {"negative section position", [](HebrewFile& f) { f.PutRaw6(6 * 3, {0x8C, 0, 0, 0, 0, 0xE0}); }, 100,
+       "not a valid byte offset"},
+      {"fractional section position", [](HebrewFile& f) { f.PutRaw6(6 * 4, {0x89, 0, 0, 0, 0x20, 0x16}); }, 100,
+       "not a valid byte offset"},
+      {"section position at 2^31", [](HebrewFile& f) { f.PutSectionPos(5, std::uint64_t{1} << 31); }, 100,
+       "not a valid byte offset"},
+      {"line area inside a section", [](HebrewFile& f) { f.PutSectionPos(7, HebrewFile::HelpPagesAt + 100); },
+       100, "help pages section reaches into the line area"},
+      {"line area inside the header", [](HebrewFile& f) { f.PutSectionPos(7, 40); }, 100, "header"},
+      {"line area beyond the end", [](HebrewFile& f) { f.PutSectionPos(7, 1'000'000); }, 100, "beyond the end"},
+      {"menu items reach into the line area", [=](HebrewFile& f) { f.PutWord(m4 + 68, 6); }, 100,
+       "items of menu 4 reach into the line area"},
+      {"menu items beyond the end", [=](HebrewFile& f) { f.PutPos(m4 + 62, 50'000); }, 100, "beyond the end"},
+      {"fractional menu position", [=](HebrewFile& f) { f.PutRaw6(m4 + 62, {0x80, 0, 0, 0, 0, 0}); }, 100,
+       "items of menu 4"},
+      {"huge line count", [=](HebrewFile& f) { f.PutWord(h1 + 69, 32767); }, 100, "missing or incomplete"},
+      {"negative line position", [=](HebrewFile& f) { f.PutRaw6(p2 + 32, {0x8D, 0, 0, 0, 0, 0x80}); }, 100,
+       "lines of panel 2"},
+      {"line position beyond the end", [=](HebrewFile& f) { f.PutPos(p2 + 32, 1u << 30); }, 100,
+       "lines of panel 2"},
+      {"line runs past the end",
+       [=](HebrewFile& f) {
+         f.PutPos(p2 + 32, f.bytes.size() - 10);
+         f.PutByte(f.bytes.size() - 10, 200);
+       },
+       100, "missing or incomplete"},
+      {"last line in an incomplete block",
+       [](HebrewFile& f) { f.bytes.resize(HebrewFile::LineAreaAt + 303); }, 100, "missing or incomplete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HebrewFile f = SampleHebrewFile();
+    c.edit(f);
+    f.Write();
+    const std::vector<Byte> before = ReadWholeFile("HEBREW.FIL");
+    ClearSettings();
+    const Outcome o = Try(LoadSettings);
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_NE(o.report.find(c.says), std::string::npos) << o.report;
+    EXPECT_NE(o.report.find("HEBREW.FIL"), std::string::npos) << o.report;
+    EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), before);
+  }
+}
+
+TEST_F(SettingsFileTest, ListsWithoutACountAreEmpty) {
+  HebrewFile f = SampleHebrewFile();
+  f.PutWord(HebrewFile::PanelAt(2) + 38, 0);
+  f.PutWord(HebrewFile::HelpPageAt(1) + 69, -3);
+  f.PutWord(HebrewFile::MenuAt(5) + 68, 0);
+  f.Write();
+  LoadSettings();
+  EXPECT_TRUE(panels[1].lines.empty());
+  EXPECT_TRUE(helpPages[0].lines.empty());
+  EXPECT_TRUE(menus[4].items.empty());
+  EXPECT_EQ(menus[4].itemWidth, 0);
+  EXPECT_EQ(helpPages[2].lines, SampleHelp3Lines());
+
+  // Saving writes them as lists without lines.
+  SaveSettings();
+  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  EXPECT_EQ(StoredPos(now, HebrewFile::PanelAt(2) + 32), 0u);
+  EXPECT_EQ(StoredPos(now, HebrewFile::HelpPageAt(3) + 63), HebrewFile::LineAreaAt);
+}
+}  // namespace
