@@ -1,0 +1,274 @@
+#include "drillset/driver.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "drillset/settingsfile.h"
+#include "screenlib/colours.h"
+#include "screenlib/keys.h"
+#include "screenlib/menu.h"
+#include "screenlib/packedline.h"
+#include "screenlib/settings.h"
+#include "tests/support/screentest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SnapshotBackend : public ScriptBackend {
+ public:
+  std::vector<ScreenCopy> shots;
+  RawKey WaitKey() override {
+    ScreenCopy copy;
+    SaveScreen(copy);
+    shots.push_back(copy);
+    return ScriptBackend::WaitKey();
+  }
+};
+
+PackedLine PackedText(const std::string& text, Byte attr, int width) {
+  std::vector<Byte> cells(static_cast<size_t>(width) * 2);
+  for (int i = 0; i < width; ++i) {
+    cells[2 * i] = i < static_cast<int>(text.size()) ? static_cast<Byte>(text[i]) : ' ';
+    cells[2 * i + 1] = attr;
+  }
+  PackedLine packed;
+  PackCells(cells.data(), width, packed);
+  return packed;
+}
+
+// Where each section of the test file lies.
+constexpr std::uint64_t menusAt = 48, coloursAt = menusAt + MenusBytes, keyboardsAt = coloursAt + ColoursBytes,
+                        promptsAt = keyboardsAt + KeyboardSetBytes, panelsAt = promptsAt + PromptsBytes,
+                        helpPagesAt = panelsAt + PanelsBytes, itemsAt = helpPagesAt + HelpPagesBytes;
+
+void Put(std::vector<Byte>& file, std::uint64_t at, const Byte* bytes, size_t n) {
+  if (file.size() < at + n) file.resize(at + n);
+  std::copy(bytes, bytes + n, file.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void PutLines(std::vector<Byte>& file, std::uint64_t& cursor, Float48& pos, const std::vector<PackedLine>& lines) {
+  pos = lines.empty() ? Float48{} : Float48FromWhole(cursor);
+  for (const PackedLine& l : lines) {
+    Byte length = static_cast<Byte>(l.size());
+    Put(file, cursor, &length, 1);
+    Put(file, cursor + 1, reinterpret_cast<const Byte*>(l.data()), l.size());
+    cursor += 1 + l.size();
+  }
+}
+
+// A small HEBREW.FIL laid out as the saver lays it out, with a main menu of
+// `mainItems` items.
+std::vector<Byte> MakeSettingsFile(int mainItems) {
+  ClearSettings();
+  for (int i = 0; i < ColourCount; ++i) {
+    colours[i].name.Set("Colour " + std::to_string(i + 1));
+    colours[i].attr = defaultColours[i];
+  }
+  colours[20].name.raw[25] = 0xAB;  // filler bytes survive
+  keyboardSet.normalLabel.Set("Normal");
+  keyboardSet.alternateLabel.Set("Hebrew");
+  keyboardSet.defaultNormal = 2;
+  keyboardSet.defaultAlternate = 1;
+  keyboardSet.keyboards[0].name.Set("Hebrew keys");
+  keyboardSet.keyboards[1].name.Set("Latin keys");
+  for (int c = 0; c < 128; ++c) keyboardSet.keyboards[1].charMap[c] = static_cast<Byte>(c);
+  keyboardSet.keyboards[1].spare = 7;
+  keyboardSet.keyboards[1].leftToRight = 1;
+  prompts.countA = 1;
+  prompts.pairs[0].lineA.Set("Translate:");
+  panels[0].name.Set("Main panel");
+  panels[0].background = 0x1F;
+  panels[0].lines = {PackedText("Welcome", 0x1E, 32), PackedText("to the editor", 0x1B, 32)};
+  panels[0].lineCount = 2;
+  panels[2].name.Set("Empty panel");
+  helpPages[0].name.Set("Main help");
+  helpPages[0].title.Set("About the main menu");
+  helpPages[0].lines = {PackedText("Choose what to edit.", 0x1F, 76)};
+  helpPages[0].lineCount = 1;
+
+  MenuDef& main = menus[3];
+  main.title.Set("Settings Editor");
+  const char* texts[] = {"Panels", "Help pages", "Keyboards", "Prompts A", "Prompts B", "Colours", "Nothing"};
+  std::vector<Byte> file(48);
+  std::uint64_t cursor = itemsAt;
+  for (int i = 0; i < mainItems; ++i) {
+    MenuItem item;
+    item.text.Set(texts[i]);
+    item.page = 1;
+    Byte entry[MenuItemBytes];
+    EncodeMenuItem(item, entry);
+    Put(file, cursor, entry, MenuItemBytes);
+    cursor += MenuItemBytes;
+  }
+  main.itemsPos = mainItems > 0 ? Float48FromWhole(itemsAt) : Float48{};
+  main.itemCount = static_cast<std::int16_t>(mainItems);
+  const std::uint64_t lineArea = cursor;
+  for (PanelDef& p : panels) PutLines(file, cursor, p.linesPos, p.lines);
+  for (HelpPageDef& h : helpPages) PutLines(file, cursor, h.linesPos, h.lines);
+
+  const std::uint64_t at[8] = {0, menusAt, coloursAt, keyboardsAt, promptsAt, panelsAt, helpPagesAt, lineArea};
+  for (int k = 0; k < 8; ++k) Put(file, 6 * k, Float48FromWhole(at[k]).raw.data(), 6);
+  std::vector<Byte> image(PromptsBytes);
+  EncodeMenus(image.data());
+  Put(file, menusAt, image.data(), MenusBytes);
+  EncodeColours(image.data());
+  Put(file, coloursAt, image.data(), ColoursBytes);
+  EncodeKeyboardSet(image.data());
+  Put(file, keyboardsAt, image.data(), KeyboardSetBytes);
+  EncodePrompts(image.data());
+  Put(file, promptsAt, image.data(), PromptsBytes);
+  EncodePanels(image.data());
+  Put(file, panelsAt, image.data(), PanelsBytes);
+  EncodeHelpPages(image.data());
+  Put(file, helpPagesAt, image.data(), HelpPagesBytes);
+  file.resize((file.size() + BlockSize - 1) / BlockSize * BlockSize);
+  ClearSettings();  // the program loads it all itself
+  return file;
+}
+
+std::vector<Byte> ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<Byte> Slice(const std::vector<Byte>& v, std::uint64_t at, int n) {
+  if (v.size() < at + n) return {};
+  return {v.begin() + static_cast<std::ptrdiff_t>(at), v.begin() + static_cast<std::ptrdiff_t>(at + n)};
+}
+
+class DriverTest : public ScreenTest {
+ protected:
+  SnapshotBackend snap;
+  fs::path folder, previous, settings;
+  std::vector<Byte> original;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetConsoleBackend(&snap);
+    std::string pattern = (fs::temp_directory_path() / "drillset-driver-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    previous = fs::current_path();
+    fs::current_path(folder);
+    settings = folder / "HEBREW.FIL";
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(folder);
+    ScreenTest::TearDown();
+  }
+  void WriteSettings(int mainItems) {
+    original = MakeSettingsFile(mainItems);
+    std::ofstream(settings, std::ios::binary).write(reinterpret_cast<const char*>(original.data()),
+                                                    static_cast<std::streamsize>(original.size()));
+  }
+  // RunDrillset returns normally on a regular end; the program's status is 0 then.
+  void RunToEnd() { EXPECT_EQ(RunUntilHalt(RunDrillset), -1); }
+
+  std::string Row(size_t shot, int y, int x1, int x2) {
+    std::string s;
+    for (int x = x1; x <= x2; ++x) s += static_cast<char>(snap.shots[shot][CellOffset(x, y)]);
+    return s;
+  }
+  Byte Attr(size_t shot, int x, int y) { return snap.shots[shot][CellOffset(x, y) + 1]; }
+  // The main menu of 7 items has its items on rows 4, 6, ..., 16.
+  bool Highlighted(size_t shot, int item) { return Attr(shot, 7, 2 + 2 * item) == defaultColours[6]; }
+};
+
+TEST_F(DriverTest, EscAtTheFirstMenuSavesTheSettingsUnchanged) {
+  WriteSettings(7);
+  snap.Char('x').Key(KeyEsc);
+  RunToEnd();
+  ASSERT_EQ(snap.shots.size(), 2u);
+  EXPECT_EQ(Row(0, 5, 31, 45), "University of C");  // the title screen came first
+  EXPECT_EQ(Row(1, 1, 4, 18), "Settings Editor");
+  EXPECT_EQ(currentKeyboard, 2);
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(RowText(y), std::string(80, ' ')) << y;
+
+  const std::vector<Byte> saved = ReadFile(settings);
+  EXPECT_EQ(Slice(saved, 0, 48), Slice(original, 0, 48));
+  EXPECT_EQ(Slice(saved, coloursAt, ColoursBytes), Slice(original, coloursAt, ColoursBytes));
+  EXPECT_EQ(Slice(saved, keyboardsAt, KeyboardSetBytes), Slice(original, keyboardsAt, KeyboardSetBytes));
+  EXPECT_EQ(Slice(saved, promptsAt, PromptsBytes), Slice(original, promptsAt, PromptsBytes));
+  EXPECT_EQ(saved, original);  // panels, help pages and their lines come back where they were
+}
+
+TEST_F(DriverTest, FrameLabelsAndMainMenuAreDrawn) {
+  WriteSettings(7);
+  snap.Char('x').Key(KeyEsc);
+  RunToEnd();
+  EXPECT_EQ(Row(1, 1, 1, 3), "\xC9\xCD\xCD");
+  EXPECT_EQ(Row(1, 20, 1, 2), "\xC8\xCD");
+  EXPECT_EQ(Row(1, 18, 1, 80), "\xC7" + std::string(78, '\xC4') + "\xB6");
+  EXPECT_EQ(Attr(1, 1, 18), defaultColours[1]);
+  EXPECT_EQ(Row(1, 23, 2, 7), " Help ");
+  EXPECT_EQ(Row(1, 23, 73, 78), " Quit ");
+  EXPECT_EQ(Row(1, 22, 73, 78), " ESC  ");
+  EXPECT_EQ(Row(1, 4, 7, 12), "Panels");
+  EXPECT_EQ(Row(1, 16, 7, 13), "Nothing");
+  EXPECT_TRUE(Highlighted(1, 1));
+  EXPECT_EQ(Row(1, 4, 45, 51), "Welcome");  // the panel of item 1
+  EXPECT_EQ(Attr(1, 60, 10), 0x1F);
+}
+
+TEST_F(DriverTest, SeventhItemRedisplaysTheMenu) {
+  WriteSettings(7);
+  snap.Char('x').Char('7').Key(KeyEnter).Key(KeyEsc);
+  RunToEnd();
+  ASSERT_EQ(snap.shots.size(), 4u);  // title and three menu keys: nothing else opened
+  EXPECT_TRUE(Highlighted(2, 7));
+  EXPECT_TRUE(Highlighted(3, 1));
+  EXPECT_FALSE(Highlighted(3, 7));
+  EXPECT_EQ(Row(3, 23, 73, 78), " Quit ");
+  EXPECT_EQ(Row(3, 4, 7, 12), "Panels");
+}
+
+TEST_F(DriverTest, AfterAListScreenTheFirstItemIsHighlightedAgain) {
+  WriteSettings(7);
+  snap.Char('x').Key(KeyDown).Key(KeyEnter).Key(KeyEsc).Key(KeyEsc);
+  RunToEnd();
+  ASSERT_EQ(snap.shots.size(), 5u);
+  EXPECT_TRUE(Highlighted(2, 2));
+  // The list of help pages, with the Esc box reading Go Back.
+  EXPECT_EQ(Row(3, 2, 3, 13), "  Main help");
+  EXPECT_EQ(Row(3, 23, 73, 78), "  Go  ");
+  EXPECT_EQ(Row(3, 24, 73, 78), " Back ");
+  EXPECT_EQ(Row(3, 18, 1, 3), "\xC7\xC4\xC4");  // the frame stays
+  EXPECT_EQ(Row(3, 23, 2, 7), " Help ");
+  EXPECT_TRUE(Highlighted(4, 1));
+  EXPECT_FALSE(Highlighted(4, 2));
+  EXPECT_EQ(Row(4, 23, 73, 78), " Quit ");
+  EXPECT_EQ(Row(4, 24, 73, 78), "      ");
+}
+
+TEST_F(DriverTest, MainMenuWithoutItemsEndsWithoutSaving) {
+  WriteSettings(0);
+  struct stat before {};
+  ASSERT_EQ(stat(settings.c_str(), &before), 0);
+  snap.Char('x');
+  EXPECT_EQ(RunUntilHalt(RunDrillset), 0);
+  bool found = false;
+  for (int y = 1; y <= 25; ++y) found = found || RowText(y, 1, 35) == "ERROR : ACCESS OF NON-EXISTANT MENU";
+  EXPECT_TRUE(found);
+  // Saving replaces the file; the same inode means it was not written.
+  struct stat after {};
+  ASSERT_EQ(stat(settings.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(settings), original);
+}
+
+TEST_F(DriverTest, MissingSettingsFileEndsWithRuntimeError2BeforeTheTitle) {
+  EXPECT_EQ(RunUntilHalt(RunDrillset), 2);
+  EXPECT_TRUE(snap.shots.empty());
+}
+
+}  // namespace
