@@ -98,18 +98,27 @@ std::uint64_t StoredOffset(const BlockFile& file, const Float48& f, const std::s
   return offset;
 }
 
-// Offsets of the sections and of the line area, checked so that the line
-// area lies after every section image: saving rewrites it from that point on.
+std::string SectionName(int k) { return std::string("the ") + sections[k].name + " section"; }
+
+// Saving rewrites the header, sections 2..6 and the line area; nothing else
+// that is stored may share their bytes, or the save would overwrite it.
+void CheckNotOverwritten(const BlockFile& file, std::uint64_t start, std::uint64_t end, int self,
+                         const std::string& what, const std::array<std::uint64_t, 8>& at) {
+  if (end > at[LineArea])
+    Damaged(file, what + " reaches into the line area, so saving would overwrite it");
+  if (self != 0 && start < HeaderBytes) Damaged(file, what + " and the header overlap, so saving would overwrite settings");
+  for (int k = 2; k <= 6; ++k)
+    if (k != self && start < at[k] + sections[k].bytes && at[k] < end)
+      Damaged(file, what + " and " + SectionName(k) + " overlap, so saving would overwrite settings");
+}
+
+// Offsets of the sections and of the line area, checked against each other.
 std::array<std::uint64_t, 8> SectionOffsets(const BlockFile& file) {
   std::array<std::uint64_t, 8> at{};
   at[LineArea] = StoredOffset(file, sectionPos[LineArea], "the line area");
   if (at[LineArea] < HeaderBytes) Damaged(file, "the line area starts inside the header");
-  for (int k = 1; k <= 6; ++k) {
-    at[k] = StoredOffset(file, sectionPos[k], std::string("the ") + sections[k].name + " section");
-    if (at[k] + sections[k].bytes > at[LineArea])
-      Damaged(file, std::string("the ") + sections[k].name +
-                        " section reaches into the line area, so saving would overwrite it");
-  }
+  for (int k = 1; k <= 6; ++k) at[k] = StoredOffset(file, sectionPos[k], SectionName(k));
+  for (int k = 1; k <= 6; ++k) CheckNotOverwritten(file, at[k], at[k] + sections[k].bytes, k, SectionName(k), at);
   return at;
 }
 
@@ -118,15 +127,15 @@ void ReadSection(const BlockFile& file, std::uint64_t at, int k, std::vector<Byt
   ReadBytes(file, image.data(), sections[k].bytes, at);
 }
 
-void LoadMenuItems(const BlockFile& file, MenuDef& menu, int number, std::uint64_t lineArea) {
+void LoadMenuItems(const BlockFile& file, MenuDef& menu, int number, const std::array<std::uint64_t, 8>& at) {
   menu.items.clear();
   if (menu.itemsPos.raw[0] == 0) return;
-  const std::string what = "the items of menu " + std::to_string(number);
+  const std::string what = "the item list of menu " + std::to_string(number);
   std::uint64_t cursor = StoredOffset(file, menu.itemsPos, what);
   menu.itemWidth = 0;
   if (menu.itemCount <= 0) return;
-  if (cursor + std::uint64_t{MenuItemBytes} * static_cast<std::uint64_t>(menu.itemCount) > lineArea)
-    Damaged(file, what + " reach into the line area, so saving would overwrite them");
+  CheckNotOverwritten(file, cursor, cursor + std::uint64_t{MenuItemBytes} * static_cast<std::uint64_t>(menu.itemCount),
+                      -1, what, at);
   for (int j = 1; j <= menu.itemCount; ++j) {
     Byte entry[MenuItemBytes];
     ReadBytes(file, entry, MenuItemBytes, cursor);
@@ -190,7 +199,7 @@ void DecodeSettingsFile(const BlockFile& file) {
   ReadSection(file, at[6], 6, image);
   DecodeHelpPages(image.data());
 
-  for (int i = 0; i < MenuCount; ++i) LoadMenuItems(file, menus[i], i + 1, at[LineArea]);
+  for (int i = 0; i < MenuCount; ++i) LoadMenuItems(file, menus[i], i + 1, at);
   for (int i = 0; i < PanelCount; ++i)
     LoadLines(file, panels[i].linesPos, panels[i].lineCount, "the lines of panel " + std::to_string(i + 1),
               panels[i].lines);
