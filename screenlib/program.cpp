@@ -6,11 +6,13 @@
 #include "screenlib/terminal.h"
 
 int RunProgram(void (*body)()) {
-  ConsoleBackend* terminal = StartTerminalBackend();
-  InitConsole();
+  ConsoleBackend* terminal = nullptr;
   int code = 0;
   std::string report;
   try {
+    // Inside the try: a missing terminal ends the program with its report.
+    terminal = StartTerminalBackend();
+    InitConsole();
     body();
   } catch (const ProgramHalt& halt) {
     code = halt.code;
@@ -19,8 +21,10 @@ int RunProgram(void (*body)()) {
     code = 255;
     report = std::string("Runtime error 255: ") + e.what();
   }
-  PresentScreen();
-  terminal->Finish();
+  if (terminal) {
+    PresentScreen();
+    terminal->Finish();
+  }
   SetConsoleBackend(nullptr);
   ClosePrinter();
   if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
