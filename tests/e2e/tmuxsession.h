@@ -1,0 +1,72 @@
+// End-to-end harness: a real program in its own tmux server at 80x25.
+//
+// Each session runs on a tmux server of its own (a socket of its own), so
+// tests may run in parallel. The pane stays after the program ends, with its
+// last screen, cursor and exit status intact. A missing tmux throws, which
+// fails the test: these tests never skip.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The program's path in the build tree, for the tests' commands.
+std::string ProgramPath(const std::string& name);
+
+struct TmuxSession {
+  // Starts command (a shell command line) in workDir with the extra
+  // environment (TERM among them picks the terminal type; tmux-256color
+  // otherwise; LANG is C.UTF-8).
+  TmuxSession(const std::string& workDir, const std::string& command,
+              const std::vector<std::pair<std::string, std::string>>& env = {});
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys by their tmux names ("Enter", "Escape", "F1", "Down", "PPage",
+  // "NPage", "M-a" for Alt+A, or a single character), one at a time. After an
+  // Escape the harness waits longer than the programs' Esc delay, so a key
+  // after it is not taken for an Alt chord.
+  void SendKeys(const std::vector<std::string>& keys);
+  // Literal text, as typed.
+  void Type(const std::string& text);
+  // capture-pane -p, with -e for the escape sequences of the attributes.
+  std::string Capture(bool withEscapes = false);
+  // Polls the screen until text shows somewhere on it.
+  bool WaitForText(const std::string& text, int timeoutMs = 5000);
+  // Polls until the program has ended; exitStatus is its exit code (128 +
+  // the signal number when a signal ended it).
+  bool WaitForExit(int& exitStatus, int timeoutMs = 5000);
+  // The 25 rows as UTF-8 strings of 80 characters each.
+  std::vector<std::string> Lines();
+  // The cursor as 1-based column and row.
+  bool Cursor(int& column, int& row);
+  // A tmux format of the pane ("#{alternate_on}", "#{pane_pid}" ...).
+  std::string Format(const std::string& format);
+  // Resizes the pane, as a user resizing the terminal window.
+  void Resize(int columns, int rows);
+
+  std::string socketName;
+  std::string configDir;
+  bool started = false;
+};
+
+// One cell of the pane as capture-pane -e shows it. Colours are terminal
+// colour numbers (0..255), -1 for the terminal's default.
+struct TermCell {
+  std::string glyph = " ";  // UTF-8
+  int fg = -1, bg = -1;
+  bool bold = false, blink = false, reverse = false;
+};
+using TermScreen = std::vector<std::vector<TermCell>>;  // [row 0..24][column 0..79]
+
+// Parses capture-pane -p -e -N output: attributes carry from line to line.
+TermScreen ParseCapture(const std::string& escaped, int rows = 25, int columns = 80);
+TermScreen Cells(TmuxSession& session);
+// The PC colour number (0..15) a cell shows, -1 for the default colour.
+// Bold with one of the first 8 colours counts as its bright form.
+int PcForeground(const TermCell& cell);
+int PcBackground(const TermCell& cell);
+
+// Columns x1..x2 (1-based, inclusive) of a UTF-8 row.
+std::string Columns(const std::string& line, int x1, int x2);

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/tmuxsession.h"
+
+namespace {
+
+std::string RepeatText(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// The notice must be on the terminal after the program has ended, in its
+// colours, with the cursor where the program left it; on a terminal of 256
+// colours and on one of 8 (where white is bold grey).
+TEST(WaitnoteEndToEnd, TheNoticeStaysOnTheTerminal) {
+  for (const char* terminal : {"tmux-256color", "screen"}) {
+    SCOPED_TRACE(terminal);
+    TmuxSession session(std::filesystem::temp_directory_path().string(), ProgramPath("waitnote"),
+                        {{"TERM", terminal}});
+    int status = -1;
+    ASSERT_TRUE(session.WaitForExit(status));
+    EXPECT_EQ(status, 0);
+
+    std::vector<std::string> lines = session.Lines();
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(Columns(lines[7], 28, 52), "╔" + RepeatText("═", 23) + "╗");
+    for (int row : {9, 10, 11}) {
+      EXPECT_EQ(Columns(lines[row - 1], 28, 28), "║") << row;
+      EXPECT_EQ(Columns(lines[row - 1], 52, 52), "║") << row;
+    }
+    EXPECT_EQ(Columns(lines[8], 29, 51), std::string(23, ' '));
+    EXPECT_EQ(Columns(lines[10], 29, 51), std::string(23, ' '));
+    EXPECT_EQ(Columns(lines[9], 29, 51), "   One moment please   ");
+    EXPECT_EQ(Columns(lines[11], 28, 52), "╚" + RepeatText("═", 23) + "╝");
+    for (int row : {1, 7, 13, 20, 25}) EXPECT_EQ(lines[row - 1], std::string(80, ' ')) << row;
+
+    TermScreen cells = Cells(session);
+    for (int x = 28; x <= 52; ++x) {
+      for (int row : {8, 12}) {
+        EXPECT_EQ(PcForeground(cells[row - 1][x - 1]), 4) << x << "," << row;
+        EXPECT_EQ(PcBackground(cells[row - 1][x - 1]), 0) << x << "," << row;
+      }
+    }
+    for (int row : {9, 10, 11}) {
+      EXPECT_EQ(PcForeground(cells[row - 1][27]), 4) << row;
+      EXPECT_EQ(PcForeground(cells[row - 1][51]), 4) << row;
+    }
+    for (int x = 32; x <= 48; ++x) {
+      EXPECT_EQ(PcForeground(cells[9][x - 1]), 15) << x;
+      EXPECT_EQ(PcBackground(cells[9][x - 1]), 0) << x;
+    }
+
+    int column = 0, row = 0;
+    ASSERT_TRUE(session.Cursor(column, row));
+    EXPECT_EQ(column, 32);
+    EXPECT_EQ(row, 20);
+    EXPECT_EQ(session.Format("#{alternate_on}"), "0");
+  }
+}
+
+// Without a terminal the program says so and writes nothing to its output.
+TEST(WaitnoteEndToEnd, WithoutATerminalItFailsClearly) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("waitnote-noterm-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string out = (dir / "out").string(), err = (dir / "err").string();
+  std::string command = ProgramPath("waitnote") + " </dev/null >" + out + " 2>" + err;
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  std::stringstream errText, outText;
+  errText << std::ifstream(err).rdbuf();
+  outText << std::ifstream(out).rdbuf();
+  EXPECT_EQ(errText.str().rfind("Runtime error 5: ", 0), 0u) << errText.str();
+  EXPECT_NE(errText.str().find("needs a terminal"), std::string::npos) << errText.str();
+  EXPECT_EQ(outText.str(), "");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
