@@ -1,0 +1,22 @@
+// The two commands of the settings tool, and the file handling around them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "screenlib/console.h"
+
+// The bytes of a HEBREW.FIL built from the text form. Throws ToolError.
+std::vector<Byte> BuildFromText(const std::string& text);
+// The text form of a HEBREW.FIL, texts in the given code page. Throws ToolError.
+std::string DumpToText(const std::vector<Byte>& file, int codePage);
+
+// Throws ToolError naming the path.
+std::string ReadWholeFile(const std::string& path);
+// Writes beside the target and renames over it, so a failure leaves no
+// partial file.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// The command line: "build IN OUT", "dump IN [OUT]", "--help". Returns the
+// exit status; messages go to the given streams.
+int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err);

@@ -1,0 +1,165 @@
+// Panels and help pages in the text form. A line is its text as shown,
+// blanks filling the rest of the row, either alone ("text": every cell in
+// the page's background) or as { "text": ..., "attrs": "1F*10 4E 1F*3" },
+// attribute runs from the first cell; cells after the runs take the
+// background.
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "screenlib/packedline.h"
+#include "tools/codepage.h"
+#include "tools/textform.h"
+
+namespace {
+
+constexpr int MaxHelpLines = 32767;
+
+void ReadAttrRuns(const Json& v, const std::string& at, int width, std::vector<Byte>& cells) {
+  if (!v.is_string()) Fail(at, "must be a text of attribute runs such as \"1F*10 4E 1F*3\"");
+  std::istringstream runs(v.get<std::string>());
+  std::string run;
+  int cell = 0;
+  while (runs >> run) {
+    unsigned attr = 0;
+    int count = 1, used = 0;
+    bool ok = run.size() >= 2 && std::isxdigit(static_cast<unsigned char>(run[0])) &&
+              std::isxdigit(static_cast<unsigned char>(run[1])) &&
+              std::sscanf(run.c_str(), "%2x%n", &attr, &used) == 1 && used == 2;
+    if (ok && run.size() > 2) {
+      ok = run[2] == '*' && run.size() > 3 && run.size() <= 6;
+      for (size_t i = 3; ok && i < run.size(); ++i) ok = std::isdigit(static_cast<unsigned char>(run[i]));
+      if (ok) count = std::stoi(run.substr(3));
+      ok = ok && count >= 1;
+    }
+    if (!ok) Fail(at, "\"" + run + "\" is not an attribute run (write HH or HH*N, HH two hex digits)");
+    if (cell + count > width)
+      Fail(at, "the runs cover more than the " + std::to_string(width) + " cells of a line");
+    for (int i = 0; i < count; ++i) cells[2 * (cell++) + 1] = static_cast<Byte>(attr);
+  }
+}
+
+PackedLine ReadLine(const Json& v, const std::string& at, int width, Byte background, int cp) {
+  std::vector<Byte> cells(2 * width);
+  for (int i = 0; i < width; ++i) {
+    cells[2 * i] = ' ';
+    cells[2 * i + 1] = background;
+  }
+  std::string text;
+  if (v.is_string()) {
+    text = TextValue(v, at, width, cp);
+  } else {
+    if (!v.is_object()) Fail(at, "a line must be a text or { \"text\": ..., \"attrs\": ... }");
+    CheckFields(v, at, {"text", "attrs"});
+    text = TextField(v, at, "text", width, cp);
+    if (v.contains("attrs")) ReadAttrRuns(v.at("attrs"), FieldPath(at, "attrs"), width, cells);
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == 0) Fail(at, "the character code 0 (\\x00) cannot be stored in a line");
+    cells[2 * i] = static_cast<Byte>(text[i]);
+  }
+  PackedLine packed;
+  PackCells(cells.data(), width, packed);
+  return packed;
+}
+
+Json WriteLine(const PackedLine& packed, int width, Byte background, int cp) {
+  std::vector<Byte> cells(2 * width);
+  for (int i = 0; i < width; ++i) {
+    cells[2 * i] = ' ';
+    cells[2 * i + 1] = background;
+  }
+  UnpackCells(packed, cells.data(), width);
+  int end = width;
+  while (end > 0 && cells[2 * (end - 1)] == ' ') --end;
+  std::string text;
+  for (int i = 0; i < end; ++i) text += static_cast<char>(cells[2 * i]);
+  // Runs up to the last cell that differs from the background.
+  int last = width;
+  while (last > 0 && cells[2 * (last - 1) + 1] == background) --last;
+  if (last == 0) return BytesToText(text, cp);
+  std::string runs;
+  for (int i = 0; i < last;) {
+    int j = i;
+    while (j < last && cells[2 * j + 1] == cells[2 * i + 1]) ++j;
+    char run[16];
+    if (j - i == 1)
+      std::snprintf(run, sizeof run, "%02X", cells[2 * i + 1]);
+    else
+      std::snprintf(run, sizeof run, "%02X*%d", cells[2 * i + 1], j - i);
+    runs += (runs.empty() ? "" : " ") + std::string(run);
+    i = j;
+  }
+  return {{"text", BytesToText(text, cp)}, {"attrs", runs}};
+}
+
+std::vector<PackedLine> ReadLines(const Json& page, const std::string& at, int width, int maxLines,
+                                  Byte background, int cp) {
+  std::vector<PackedLine> lines;
+  if (!page.contains("lines")) return lines;
+  const Json& list = page.at("lines");
+  const std::string linesAt = FieldPath(at, "lines");
+  if (!list.is_array()) Fail(linesAt, "must be a list [ ... ] of lines");
+  if (static_cast<int>(list.size()) > maxLines)
+    Fail(linesAt, "has " + std::to_string(list.size()) + " lines; at most " + std::to_string(maxLines) + " fit");
+  for (size_t i = 0; i < list.size(); ++i)
+    lines.push_back(ReadLine(list[i], FieldPath(linesAt, std::to_string(i + 1)), width, background, cp));
+  return lines;
+}
+
+Json WriteLines(const std::vector<PackedLine>& lines, int width, Byte background, int cp) {
+  Json out = Json::array();
+  for (const PackedLine& line : lines) out.push_back(WriteLine(line, width, background, cp));
+  return out;
+}
+
+}  // namespace
+
+void ReadPanels(const Json& v, const std::string& path, int cp) {
+  ForEntries(v, path, PanelCount, [cp](int n, const Json& p, const std::string& at) {
+    CheckFields(p, at, {"name", "background", "lines"});
+    PanelDef& panel = panels[n - 1];
+    SetTextField(panel.name, p, at, "name", cp);
+    panel.background = AttrField(p, at, "background");
+    panel.lines = ReadLines(p, at, PanelWidth, PanelRows, panel.background, cp);
+    panel.lineCount = static_cast<std::int16_t>(panel.lines.size());
+  });
+}
+
+void ReadHelpPages(const Json& v, const std::string& path, int cp) {
+  ForEntries(v, path, HelpPageCount, [cp](int n, const Json& h, const std::string& at) {
+    CheckFields(h, at, {"name", "title", "background", "lines"});
+    HelpPageDef& page = helpPages[n - 1];
+    SetTextField(page.name, h, at, "name", cp);
+    SetTextField(page.title, h, at, "title", cp);
+    page.background = AttrField(h, at, "background");
+    page.lines = ReadLines(h, at, HelpWidth, MaxHelpLines, page.background, cp);
+    page.lineCount = static_cast<std::int16_t>(page.lines.size());
+  });
+}
+
+Json WritePanels(int cp) {
+  Json out = Json::object();
+  for (int n = 1; n <= PanelCount; ++n) {
+    const PanelDef& p = panels[n - 1];
+    if (p.name.Empty() && p.background == 0 && p.lines.empty()) continue;
+    out[std::to_string(n)] = {{"name", TextJson(p.name, cp)},
+                              {"background", AttrText(p.background)},
+                              {"lines", WriteLines(p.lines, PanelWidth, p.background, cp)}};
+  }
+  return out;
+}
+
+Json WriteHelpPages(int cp) {
+  Json out = Json::object();
+  for (int n = 1; n <= HelpPageCount; ++n) {
+    const HelpPageDef& h = helpPages[n - 1];
+    if (h.name.Empty() && h.title.Empty() && h.background == 0 && h.lines.empty()) continue;
+    out[std::to_string(n)] = {{"name", TextJson(h.name, cp)},
+                              {"title", TextJson(h.title, cp)},
+                              {"background", AttrText(h.background)},
+                              {"lines", WriteLines(h.lines, HelpWidth, h.background, cp)}};
+  }
+  return out;
+}

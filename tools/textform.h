@@ -1,0 +1,37 @@
+// The readable text form of a settings file (JSON) to and from the settings
+// records. Reading clears the records first and checks every field; a
+// fault is a ToolError naming its place.
+#pragma once
+
+#include <string>
+
+#include "screenlib/float48.h"
+#include "tools/jsonfields.h"
+
+// Panel and help-page lines: texts as shown (left to right on the screen),
+// widths of the areas they fill.
+constexpr int PanelWidth = 32, PanelRows = 12, HelpWidth = 76;
+constexpr int MenuItemTextBytes = 40, MenuMaxItems = 9;
+
+// What a settings file holds beyond the records: the unused first header word.
+struct FileExtras {
+  Float48 sectionPos0;
+};
+
+void ReadTextForm(const Json& doc, FileExtras& extras);
+// The text form of the records as they are, in the given code page.
+Json WriteTextForm(const FileExtras& extras, int codePage);
+
+// Parses text (rejecting repeated keys) into a document.
+Json ParseTextForm(const std::string& text);
+// The document laid out for reading: small objects and lists of short values
+// stay on one line.
+std::string FormatTextForm(const Json& doc);
+
+// Parts of the form, one file each.
+void ReadKeyboardSet(const Json& v, const std::string& path, int codePage);
+Json WriteKeyboardSet(int codePage);
+void ReadPanels(const Json& v, const std::string& path, int codePage);
+void ReadHelpPages(const Json& v, const std::string& path, int codePage);
+Json WritePanels(int codePage);
+Json WriteHelpPages(int codePage);
