@@ -29,10 +29,10 @@ for target in build-asan/bin/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus=$(mktemp -d)
-  seeds="fuzz/corpus/${name#fuzz_}"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  seeds="$top/fuzz/corpus/$name"
   echo "-- $name"
-  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+  # A scratch corpus first (new inputs go there), the committed seeds second.
+  "$top/$target" -max_total_time="$fuzz_seconds" "$corpus" $([ -d "$seeds" ] && echo "$seeds") 2>&1 | tail -n 3
   rm -rf "$corpus"
 done
 echo "all tests passed"
