@@ -1,0 +1,145 @@
+// fontload on a real terminal: the notice, the download to a captured printer,
+// and the error box in front of a printer that is not ready or out of paper.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/tmuxsession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string question = "Would you like to download the font : ";
+
+std::string ReadWholeFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FontloadE2E : public ::testing::Test {
+ protected:
+  fs::path dir;
+  std::string font;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("fontload_e2e_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(DRILL_SOURCE_DIR) / "samples/PROHEB.PRO", dir / "PROHEB.PRO");
+    font = ReadWholeFile(dir / "PROHEB.PRO");
+    ASSERT_FALSE(font.empty());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::unique_ptr<TmuxSession> Start(const std::string& printer) {
+    return std::make_unique<TmuxSession>(
+        dir.string(), ProgramPath("fontload"),
+        std::vector<std::pair<std::string, std::string>>{{"DRILL_PRINTER", printer}});
+  }
+
+  static std::string Row(TmuxSession& s, int y, int x1, int x2) { return Columns(s.Lines()[y - 1], x1, x2); }
+};
+
+TEST_F(FontloadE2E, EnterSendsTheFontByteForByte) {
+  fs::path printer = dir / "printer.out";
+  auto s = Start(printer.string());
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  EXPECT_EQ(Row(*s, 15, 52, 58), "Yes  No");
+  s->SendKeys({"Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadWholeFile(printer), font);
+  EXPECT_EQ(Row(*s, 7, 12, 57), "In order for the Hebrew drill program to print");
+  EXPECT_EQ(Row(*s, 15, 50, 68), std::string(19, ' '));
+}
+
+TEST_F(FontloadE2E, NoSendsNothing) {
+  fs::path printer = dir / "printer.out";
+  auto s = Start(printer.string());
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->SendKeys({"Right", "Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(printer));
+  EXPECT_EQ(Row(*s, 15, 12, 49), question);
+  EXPECT_EQ(Row(*s, 15, 50, 68), std::string(19, ' '));
+  EXPECT_EQ(Row(*s, 15, 69, 69), "║");
+}
+
+TEST_F(FontloadE2E, PrinterWithoutReaderIsNotReadyAndRetryCompletesTheCopy) {
+  fs::path fifo = dir / "lp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto s = Start(fifo.string());
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->SendKeys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Drive not ready")) << s->Capture();
+  EXPECT_EQ(Row(*s, 10, 24, 40), "Dos error :   2  ");
+  EXPECT_EQ(Row(*s, 14, 24, 35), "Retry  Abort");
+
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  s->SendKeys({"Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 0);
+  std::string got;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(reader, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(got, font);
+  // The box is gone: the notice is whole again.
+  EXPECT_EQ(Row(*s, 10, 12, 59), "and on-line to do this.  The Hebrew program will");
+}
+
+TEST_F(FontloadE2E, OutOfPaperAbortNoReturnsAndAbortYesEnds) {
+  auto s = Start("/dev/full");
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->SendKeys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("Printer out of paper")) << s->Capture();
+  EXPECT_EQ(Row(*s, 10, 24, 40), "Dos error :   9  ");
+
+  s->SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(s->WaitForText("Warning : Aborting an error will")) << s->Capture();
+  EXPECT_EQ(Row(*s, 11, 24, 55), "          return you to dos.    ");
+  s->SendKeys({"Enter"});  // "No" is highlighted first
+  ASSERT_TRUE(s->WaitForText("Retry  Abort")) << s->Capture();
+  EXPECT_EQ(Row(*s, 12, 24, 43), "Printer out of paper");
+  TermScreen cells = Cells(*s);
+  EXPECT_EQ(PcBackground(cells[13][23]), 2) << "Retry is not highlighted";
+  EXPECT_EQ(PcBackground(cells[13][30]), 0);
+
+  s->SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(s->WaitForText("Warning : Aborting an error will")) << s->Capture();
+  s->SendKeys({"Y", "Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 159);
+  std::vector<std::string> lines = s->Lines();
+  EXPECT_EQ(Columns(lines[11], 24, 38), "Program Aborted");
+  EXPECT_EQ(Columns(lines[9], 24, 40), "Dos error :   9  ");
+  EXPECT_EQ(Columns(lines[8], 20, 20), "╔");
+  EXPECT_EQ(Columns(lines[12], 59, 59), "╝");
+  // The notice is gone: only the aborted box is left.
+  EXPECT_EQ(lines[6], std::string(80, ' '));
+  EXPECT_EQ(lines[14], std::string(80, ' '));
+  int column = 0, row = 0;
+  ASSERT_TRUE(s->Cursor(column, row));
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, 23);
+}
+
+}  // namespace
