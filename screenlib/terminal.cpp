@@ -270,6 +270,11 @@ void RepaintLastScreen() {
 void Hold(RawKey k) { term.held.push_back(k); }
 void HoldScan(Byte scan) { Hold(RawKey{0, scan}); }
 
+std::string_view KeyNameOf(wint_t code) {
+  const char* name = keyname(static_cast<int>(code));
+  return name ? name : "";
+}
+
 // Reads the next input without waiting; ERR when there is none.
 int ReadNow(wint_t& wc) {
   timeout(0);
@@ -300,14 +305,14 @@ void DecodeAfterEsc() {
       return;
     }
     RawKey k;
-    if (!DecodeKeyCode(static_cast<int>(wc), keyname(static_cast<int>(wc)), k)) return;
-    Byte alt = k.ch == 0 ? AltScanOfScan(k.scan) : 0;
+    bool known = DecodeKeyCode(static_cast<int>(wc), KeyNameOf(wc), k);
+    Byte alt = known && k.ch == 0 ? AltScanOfScan(k.scan) : 0;
     if (alt != 0) {
       HoldScan(alt);
-    } else {
-      Hold(RawKey{27, 0});
-      Hold(k);
+      return;
     }
+    Hold(RawKey{27, 0});
+    if (known) Hold(k);
     return;
   }
   if (wc == '[' || wc == 'O') {
@@ -344,7 +349,7 @@ void ReadInput(bool wait) {
       return;
     }
     RawKey k;
-    if (DecodeKeyCode(static_cast<int>(wc), keyname(static_cast<int>(wc)), k)) Hold(k);
+    if (DecodeKeyCode(static_cast<int>(wc), KeyNameOf(wc), k)) Hold(k);
     return;
   }
   if (wc == 27) {
