@@ -12,12 +12,18 @@
 
 namespace {
 
-std::string WorkDir(const std::string& name) {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("drill-term-" + name + "-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
+// A scratch directory for one session, removed after it (declare it first).
+struct WorkDir {
+  std::string path;
+  explicit WorkDir(const std::string& name) {
+    path = (std::filesystem::temp_directory_path() / ("drill-term-" + name + "-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(path);
+  }
+  ~WorkDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
 
 std::string ReadText(const std::string& path) {
   std::stringstream s;
@@ -81,7 +87,8 @@ void CheckKeys(TmuxSession& session, const KeyCase* begin, const KeyCase* end) {
 TEST(TerminalEndToEnd, KeysArriveAsPcReports) {
   for (const char* terminal : {"tmux-256color", "screen"}) {
     SCOPED_TRACE(terminal);
-    TmuxSession session(WorkDir("keys"), ProgramPath("keyecho"), {{"TERM", terminal}});
+    WorkDir dir("keys");
+    TmuxSession session(dir.path, ProgramPath("keyecho"), {{"TERM", terminal}});
     ASSERT_TRUE(session.WaitForText("keyecho ready"));
     CheckKeys(session, std::begin(plainKeys), std::end(plainKeys));
     if (std::string(terminal) == "tmux-256color") CheckKeys(session, std::begin(modifiedKeys), std::end(modifiedKeys));
@@ -105,7 +112,8 @@ TEST(TerminalEndToEnd, TypedCharactersThroughTheCodePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
-    TmuxSession session(WorkDir("codepage"), ProgramPath("keyecho"), {{"DRILL_CODEPAGE", c.codePage}});
+    WorkDir dir("codepage");
+    TmuxSession session(dir.path, ProgramPath("keyecho"), {{"DRILL_CODEPAGE", c.codePage}});
     ASSERT_TRUE(session.WaitForText("keyecho ready"));
     session.Type(c.typed);
     session.SendKeys({"z"});
@@ -118,7 +126,8 @@ TEST(TerminalEndToEnd, TypedCharactersThroughTheCodePage) {
 }
 
 TEST(TerminalEndToEnd, TooSmallATerminalAsksToBeEnlarged) {
-  TmuxSession session(WorkDir("resize"), ProgramPath("keyecho"));
+  WorkDir dir("resize");
+  TmuxSession session(dir.path, ProgramPath("keyecho"));
   ASSERT_TRUE(session.WaitForText("keyecho ready"));
   session.Resize(60, 20);
   EXPECT_TRUE(session.WaitForText("Please enlarge the terminal to at least 80 columns"));
@@ -142,7 +151,8 @@ TEST(TerminalEndToEnd, TooSmallATerminalAsksToBeEnlarged) {
 }
 
 TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheScreenAndTheReport) {
-  TmuxSession session(WorkDir("error"), ProgramPath("keyecho"));
+  WorkDir dir("error");
+  TmuxSession session(dir.path, ProgramPath("keyecho"));
   ASSERT_TRUE(session.WaitForText("keyecho ready"));
   session.SendKeys({"a", "e"});
   int status = -1;
@@ -159,9 +169,8 @@ TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheScreenAndTheReport) {
 TEST(TerminalEndToEnd, FatalSignalsRestoreTheTerminal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
     SCOPED_TRACE(sig);
-    std::string dir = WorkDir("signal" + std::to_string(sig));
-    std::filesystem::remove(dir + "/pid");
-    std::filesystem::remove(dir + "/stty");
+    WorkDir work("signal" + std::to_string(sig));
+    const std::string& dir = work.path;
     TmuxSession session(dir, "sh -c 'echo $$ > pid; exec " + ProgramPath("keyecho") + "'; stty -a > stty; sleep 30");
     ASSERT_TRUE(session.WaitForText("keyecho ready"));
     pid_t pid = std::atoi(ReadText(dir + "/pid").c_str());
