@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -17,6 +18,7 @@ namespace {
 constexpr int Rows = 25, Cols = 80;
 constexpr int PollMs = 20;
 constexpr int AfterEscapeMs = 80;  // well above the programs' 25 ms Esc delay
+constexpr char ExitTitle[] = "drill-e2e-exit:";
 
 std::atomic<int> sessionCounter{0};
 
@@ -173,7 +175,11 @@ TmuxSession::TmuxSession(const std::string& workDir, const std::string& command,
     args.push_back("-e");
     args.push_back(name + "=" + value);
   }
-  args.push_back(command);
+  // After the program, the shell reports its exit status in the pane's title
+  // and keeps the terminal open. The title travels in the same stream as the
+  // program's output, so once it is set tmux has shown all of that output
+  // (a pane that merely died may have lost its last output).
+  args.push_back(command + "\nprintf '\\033]2;" + ExitTitle + "%d\\033\\\\' $?; exec sleep 100000");
   RunResult r = RunTmux(args);
   if (r.status != 0) throw std::runtime_error("tmux could not start: " + command);
   started = true;
@@ -210,17 +216,27 @@ bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
 
 bool TmuxSession::WaitForExit(int& exitStatus, int timeoutMs) {
   for (int waited = 0;; waited += PollMs) {
-    std::string out = Format("#{pane_dead} #{pane_dead_status} #{pane_dead_signal}");
-    if (out.rfind("1 ", 0) == 0) {
-      std::string rest = out.substr(2);
-      int status = 0, signal = 0;
-      std::size_t blank = rest.find(' ');
-      std::string statusText = rest.substr(0, blank);
-      std::string signalText = blank == std::string::npos ? "" : rest.substr(blank + 1);
-      if (!statusText.empty()) status = std::atoi(statusText.c_str());
-      if (!signalText.empty()) signal = std::atoi(signalText.c_str());
-      exitStatus = signal != 0 ? 128 + signal : status;
+    std::string out = Format("#{pane_title}|#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}");
+    if (out.rfind(ExitTitle, 0) == 0) {
+      exitStatus = std::atoi(out.c_str() + std::strlen(ExitTitle));
       return true;
+    }
+    // A command that ended the shell itself (exec): tmux's own report, once
+    // it has the status.
+    std::size_t bar = out.find('|');
+    std::string dead = bar == std::string::npos ? "" : out.substr(bar + 1);
+    std::size_t first = dead.find(':'), second = dead.find(':', first + 1);
+    if (dead.rfind("1:", 0) == 0 && second != std::string::npos) {
+      std::string statusText = dead.substr(first + 1, second - first - 1);
+      std::string signalText = dead.substr(second + 1);
+      if (!signalText.empty() && signalText != "0") {
+        exitStatus = 128 + std::atoi(signalText.c_str());
+        return true;
+      }
+      if (!statusText.empty()) {
+        exitStatus = std::atoi(statusText.c_str());
+        return true;
+      }
     }
     if (waited >= timeoutMs) return false;
     SleepMs(PollMs);

@@ -2,8 +2,11 @@
 //
 // Each session runs on a tmux server of its own (a socket of its own), so
 // tests may run in parallel. The pane stays after the program ends, with its
-// last screen, cursor and exit status intact. A missing tmux throws, which
-// fails the test: these tests never skip.
+// last screen, cursor and exit status intact: the shell that ran the command
+// reports the status in the pane's title and keeps the terminal open (tmux's
+// remain-on-exit, on as well, covers a command that execs; alone it can lose
+// a program's last output). A missing tmux throws, which fails the test:
+// these tests never skip.
 #pragma once
 
 #include <string>
@@ -34,8 +37,9 @@ struct TmuxSession {
   std::string Capture(bool withEscapes = false);
   // Polls the screen until text shows somewhere on it.
   bool WaitForText(const std::string& text, int timeoutMs = 5000);
-  // Polls until the program has ended; exitStatus is its exit code (128 +
-  // the signal number when a signal ended it).
+  // Polls until the command has ended and all its output is on the screen;
+  // exitStatus is its exit code (128 + the signal number when a signal ended
+  // it).
   bool WaitForExit(int& exitStatus, int timeoutMs = 5000);
   // The 25 rows as UTF-8 strings of 80 characters each.
   std::vector<std::string> Lines();
