@@ -1,0 +1,154 @@
+// The settings editor on the sample settings, in tmux at 80x25: the title,
+// the main menu with its panel, help, a list screen, and the save at the end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "screenlib/float48.h"
+#include "screenlib/settings.h"
+#include "tests/e2e/tmuxsession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path samplePath = fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL";
+
+std::vector<Byte> ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the sample's settings say the screens show.
+struct SampleFacts {
+  std::uint64_t sectionAt[8] = {};
+  std::string menuTitle, firstItem, firstPanel, helpTitle;
+  int helpLines = 0;
+};
+
+std::uint64_t OffsetOf(const std::vector<Byte>& file, std::uint64_t at) {
+  Float48 f;
+  std::copy(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + 6),
+            f.raw.begin());
+  std::uint64_t offset = 0;
+  EXPECT_TRUE(Float48ToOffset(f, offset));
+  return offset;
+}
+
+SampleFacts ReadFacts(const std::vector<Byte>& file) {
+  SampleFacts facts;
+  for (int k = 0; k < 8; ++k) facts.sectionAt[k] = OffsetOf(file, 6 * k);
+  ClearSettings();
+  DecodeMenus(&file[facts.sectionAt[1]]);
+  DecodePanels(&file[facts.sectionAt[5]]);
+  DecodeHelpPages(&file[facts.sectionAt[6]]);
+  const MenuDef& main = menus[3];
+  facts.menuTitle = main.title.Text();
+  std::uint64_t items = 0;
+  EXPECT_TRUE(Float48ToOffset(main.itemsPos, items));
+  const MenuItem first = DecodeMenuItem(&file[items]);
+  facts.firstItem = first.text.Text();
+  if (const HelpPageDef* help = HelpPageAt(first.page)) {
+    facts.helpTitle = help->title.Text();
+    facts.helpLines = help->lineCount;
+  }
+  for (const PanelDef& p : panels)
+    if (!p.name.Empty()) {
+      facts.firstPanel = p.name.Text();
+      break;
+    }
+  ClearSettings();
+  return facts;
+}
+
+std::vector<Byte> Slice(const std::vector<Byte>& v, std::uint64_t at, int n) {
+  if (v.size() < at + n) return {};
+  return {v.begin() + static_cast<std::ptrdiff_t>(at), v.begin() + static_cast<std::ptrdiff_t>(at + n)};
+}
+
+bool AnyLineHas(TmuxSession& s, const std::string& text) {
+  for (const std::string& line : s.Lines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class DrillsetE2E : public ::testing::Test {
+ protected:
+  fs::path folder;
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(samplePath)) << samplePath << " is built with the sample settings";
+    std::string pattern = (fs::temp_directory_path() / "drillset-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    fs::copy_file(samplePath, folder / "HEBREW.FIL");
+  }
+  void TearDown() override {
+    if (!folder.empty()) fs::remove_all(folder);
+  }
+};
+
+TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
+  const std::vector<Byte> original = ReadFile(folder / "HEBREW.FIL");
+  const SampleFacts facts = ReadFacts(original);
+  ASSERT_FALSE(facts.menuTitle.empty());
+  ASSERT_FALSE(facts.firstItem.empty());  // choice 1 opens the panel list, whatever its text
+
+  TmuxSession s(folder.string(), ProgramPath("drillset"));
+  ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
+  EXPECT_TRUE(AnyLineHas(s, "University of Corvantha"));
+  EXPECT_TRUE(AnyLineHas(s, "Settings for the vocabulary drill of the suite."));
+  EXPECT_EQ(Columns(s.Lines()[22], 1, 2), "╚═");
+
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("or a # to select."));
+  std::vector<std::string> menu = s.Lines();
+  EXPECT_EQ(Columns(menu[0], 4, 3 + static_cast<int>(facts.menuTitle.size())), facts.menuTitle);
+  EXPECT_EQ(Columns(menu[18], 16, 64), "Press ↑,↓ or a # to select.  [RETURN] to execute.");
+  EXPECT_EQ(Columns(menu[17], 1, 3), "╟──");
+  EXPECT_EQ(Columns(menu[2], 42, 43), "┌─");  // the panel frame
+  EXPECT_EQ(Columns(menu[15], 79, 80), "┘║");
+  EXPECT_EQ(Columns(menu[22], 2, 7), " Help ");
+  EXPECT_EQ(Columns(menu[22], 73, 78), " Quit ");
+  EXPECT_TRUE(AnyLineHas(s, "│ " + facts.firstItem));
+
+  if (facts.helpLines > 0) {
+    s.SendKeys({"F1"});
+    ASSERT_TRUE(s.WaitForText("[SPACE] to exit help."));
+    EXPECT_EQ(Columns(s.Lines()[0], 4, 3 + static_cast<int>(facts.helpTitle.size())), facts.helpTitle);
+    EXPECT_TRUE(AnyLineHas(s, "Page  1 of"));
+    s.SendKeys({"Escape"});
+    ASSERT_TRUE(s.WaitForText("or a # to select."));
+    EXPECT_EQ(s.Lines(), menu);
+  } else {
+    ADD_FAILURE() << "the sample's first main-menu item has no help page to show";
+  }
+
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+  std::vector<std::string> list = s.Lines();
+  EXPECT_EQ(Columns(list[1], 3, 4 + static_cast<int>(facts.firstPanel.size())), "  " + facts.firstPanel);
+  EXPECT_EQ(Columns(list[22], 73, 78), "  Go  ");
+  EXPECT_EQ(Columns(list[23], 73, 78), " Back ");
+
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText("or a # to select."));
+  EXPECT_EQ(Columns(s.Lines()[22], 73, 78), " Quit ");
+  s.SendKeys({"Escape"});
+  int status = -1;
+  ASSERT_TRUE(s.WaitForExit(status));
+  EXPECT_EQ(status, 0);
+
+  const std::vector<Byte> saved = ReadFile(folder / "HEBREW.FIL");
+  EXPECT_EQ(Slice(saved, 0, 48), Slice(original, 0, 48));
+  EXPECT_EQ(Slice(saved, facts.sectionAt[2], ColoursBytes), Slice(original, facts.sectionAt[2], ColoursBytes));
+  EXPECT_EQ(Slice(saved, facts.sectionAt[3], KeyboardSetBytes), Slice(original, facts.sectionAt[3], KeyboardSetBytes));
+  EXPECT_EQ(Slice(saved, facts.sectionAt[4], PromptsBytes), Slice(original, facts.sectionAt[4], PromptsBytes));
+}
+
+}  // namespace
