@@ -181,7 +181,11 @@ TmuxSession::TmuxSession(const std::string& workDir, const std::string& command,
   // (a pane that merely died may have lost its last output).
   args.push_back(command + "\nprintf '\\033]2;" + ExitTitle + "%d\\033\\\\' $?; exec sleep 100000");
   RunResult r = RunTmux(args);
-  if (r.status != 0) throw std::runtime_error("tmux could not start: " + command);
+  if (r.status != 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(configDir, ignored);
+    throw std::runtime_error("tmux could not start: " + command);
+  }
   started = true;
 }
 
