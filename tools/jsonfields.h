@@ -44,11 +44,9 @@ std::string AttrText(Byte attr);
 void ForEntries(const Json& obj, const std::string& path, int count,
                 const std::function<void(int, const Json&, const std::string&)>& each);
 
-template <int N>
-Json TextJson(const PString<N>& s, int codePage);
+// A stored text as it reads in the text form.
 std::string TextJsonOf(const std::string& bytes, int codePage);
-
 template <int N>
-Json TextJson(const PString<N>& s, int codePage) {
+std::string TextJson(const PString<N>& s, int codePage) {
   return TextJsonOf(s.Text(), codePage);
 }

@@ -133,8 +133,9 @@ void ReadTextForm(const Json& doc, FileExtras& extras) {
                         "helpPages"});
   int cp = DisplayCodePage();
   if (doc.contains("codePage")) {
-    cp = IntValue(doc.at("codePage"), "codePage", 437, 862);
-    if (cp != 437 && cp != 862) Fail("codePage", "must be 862 (Hebrew) or 437");
+    const Json& v = doc.at("codePage");
+    if (v != 862 && v != 437) Fail("codePage", "must be 862 (Hebrew) or 437");
+    cp = v.get<int>();
   }
   if (doc.contains("sectionPos0")) extras.sectionPos0 = HeaderWord(doc.at("sectionPos0"), "sectionPos0");
   if (doc.contains("menus")) ReadMenus(doc.at("menus"), "menus", cp);
