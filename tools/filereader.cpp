@@ -29,8 +29,8 @@ void ReadSettingsFile(const std::vector<Byte>& bytes, FileExtras& extras) {
     Fail("", "not a usable settings file: " + what + " (run-time error " + std::to_string(halt.code) + ")");
   }
   extras.sectionPos0 = sectionPos[0];
-  // The prompt editor adds at count + 1, so a count beyond the list would
-  // write outside it.
+  // The loader takes the counts as stored; outside 0..20 they describe no
+  // list (and a negative one would have the prompt editor add before it).
   CheckPromptCount(prompts.countA, "prompts.countA");
   CheckPromptCount(prompts.countB, "prompts.countB");
 }
