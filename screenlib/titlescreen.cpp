@@ -5,7 +5,7 @@
 #include "screenlib/keys.h"
 
 namespace {
-constexpr std::string_view noticeText = " Settings for the vocabulary drill of the suite. ";
+constexpr std::string_view noticeText = "   Settings editor for the vocabulary drill      ";
 constexpr std::string_view sponsorText = " Settings Editor ";
 static_assert(noticeText.size() == 49, "the notice line fills its 49 columns");
 static_assert(sponsorText.size() <= 17, "the sponsor credit fits the box");
