@@ -145,7 +145,10 @@ RawKey WaitForKey() {
 }
 }  // namespace
 
-Byte ReadRawKey() {
+namespace {
+// Both readers share the one pending scan code; they differ only in the byte
+// that announces a key without a character.
+Byte ReadKeyReport(Byte announce) {
   if (scanPending) {
     scanPending = false;
     return pendingScan;
@@ -154,20 +157,12 @@ Byte ReadRawKey() {
   if (k.ch != 0) return k.ch;
   scanPending = true;
   pendingScan = k.scan;
-  return 0;
+  return announce;
 }
+}  // namespace
 
-Byte ReadKbdChar() {
-  if (scanPending) {
-    scanPending = false;
-    return pendingScan;
-  }
-  RawKey k = WaitForKey();
-  if (k.ch != 0) return k.ch;
-  scanPending = true;
-  pendingScan = k.scan;
-  return 27;
-}
+Byte ReadRawKey() { return ReadKeyReport(0); }
+Byte ReadKbdChar() { return ReadKeyReport(27); }
 
 void Pause(int ms) {
   PresentScreen();
