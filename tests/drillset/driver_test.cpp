@@ -15,35 +15,12 @@
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class SnapshotBackend : public ScriptBackend {
- public:
-  std::vector<ScreenCopy> shots;
-  RawKey WaitKey() override {
-    ScreenCopy copy;
-    SaveScreen(copy);
-    shots.push_back(copy);
-    return ScriptBackend::WaitKey();
-  }
-};
-
-PackedLine PackedText(const std::string& text, Byte attr, int width) {
-  std::vector<Byte> cells(static_cast<size_t>(width) * 2);
-  for (int i = 0; i < width; ++i) {
-    cells[2 * i] = i < static_cast<int>(text.size()) ? static_cast<Byte>(text[i]) : ' ';
-    cells[2 * i + 1] = attr;
-  }
-  PackedLine packed;
-  PackCells(cells.data(), width, packed);
-  return packed;
-}
 
 // Where each section of the test file lies.
 constexpr std::uint64_t menusAt = 48, coloursAt = menusAt + MenusBytes, keyboardsAt = coloursAt + ColoursBytes,
@@ -147,13 +124,11 @@ std::vector<Byte> Slice(const std::vector<Byte>& v, std::uint64_t at, int n) {
 
 class DriverTest : public ScreenTest {
  protected:
-  SnapshotBackend snap;
   fs::path folder, previous, settings;
   std::vector<Byte> original;
 
   void SetUp() override {
     ScreenTest::SetUp();
-    SetConsoleBackend(&snap);
     std::string pattern = (fs::temp_directory_path() / "drillset-driver-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
@@ -174,21 +149,17 @@ class DriverTest : public ScreenTest {
   // RunDrillset returns normally on a regular end; the program's status is 0 then.
   void RunToEnd() { EXPECT_EQ(RunUntilHalt(RunDrillset), -1); }
 
-  std::string Row(size_t shot, int y, int x1, int x2) {
-    std::string s;
-    for (int x = x1; x <= x2; ++x) s += static_cast<char>(snap.shots[shot][CellOffset(x, y)]);
-    return s;
-  }
-  Byte Attr(size_t shot, int x, int y) { return snap.shots[shot][CellOffset(x, y) + 1]; }
+  std::string Row(size_t shot, int y, int x1, int x2) { return ShotRow(script.shots[shot], y, x1, x2); }
+  Byte Attr(size_t shot, int x, int y) { return ShotAttr(script.shots[shot], x, y); }
   // The main menu of 7 items has its items on rows 4, 6, ..., 16.
   bool Highlighted(size_t shot, int item) { return Attr(shot, 7, 2 + 2 * item) == defaultColours[6]; }
 };
 
 TEST_F(DriverTest, EscAtTheFirstMenuSavesTheSettingsUnchanged) {
   WriteSettings(7);
-  snap.Char('x').Key(KeyEsc);
+  script.Char('x').Key(KeyEsc);
   RunToEnd();
-  ASSERT_EQ(snap.shots.size(), 2u);
+  ASSERT_EQ(script.shots.size(), 2u);
   EXPECT_EQ(Row(0, 5, 31, 45), "University of C");  // the title screen came first
   EXPECT_EQ(Row(1, 1, 4, 18), "Settings Editor");
   EXPECT_EQ(currentKeyboard, 2);
@@ -204,7 +175,7 @@ TEST_F(DriverTest, EscAtTheFirstMenuSavesTheSettingsUnchanged) {
 
 TEST_F(DriverTest, FrameLabelsAndMainMenuAreDrawn) {
   WriteSettings(7);
-  snap.Char('x').Key(KeyEsc);
+  script.Char('x').Key(KeyEsc);
   RunToEnd();
   EXPECT_EQ(Row(1, 1, 1, 3), "\xC9\xCD\xCD");
   EXPECT_EQ(Row(1, 20, 1, 2), "\xC8\xCD");
@@ -222,9 +193,9 @@ TEST_F(DriverTest, FrameLabelsAndMainMenuAreDrawn) {
 
 TEST_F(DriverTest, SeventhItemRedisplaysTheMenu) {
   WriteSettings(7);
-  snap.Char('x').Char('7').Key(KeyEnter).Key(KeyEsc);
+  script.Char('x').Char('7').Key(KeyEnter).Key(KeyEsc);
   RunToEnd();
-  ASSERT_EQ(snap.shots.size(), 4u);  // title and three menu keys: nothing else opened
+  ASSERT_EQ(script.shots.size(), 4u);  // title and three menu keys: nothing else opened
   EXPECT_TRUE(Highlighted(2, 7));
   EXPECT_TRUE(Highlighted(3, 1));
   EXPECT_FALSE(Highlighted(3, 7));
@@ -234,9 +205,9 @@ TEST_F(DriverTest, SeventhItemRedisplaysTheMenu) {
 
 TEST_F(DriverTest, AfterAListScreenTheFirstItemIsHighlightedAgain) {
   WriteSettings(7);
-  snap.Char('x').Key(KeyDown).Key(KeyEnter).Key(KeyEsc).Key(KeyEsc);
+  script.Char('x').Key(KeyDown).Key(KeyEnter).Key(KeyEsc).Key(KeyEsc);
   RunToEnd();
-  ASSERT_EQ(snap.shots.size(), 5u);
+  ASSERT_EQ(script.shots.size(), 5u);
   EXPECT_TRUE(Highlighted(2, 2));
   // The list of help pages, with the Esc box reading Go Back.
   EXPECT_EQ(Row(3, 2, 3, 13), "  Main help");
@@ -254,7 +225,7 @@ TEST_F(DriverTest, MainMenuWithoutItemsEndsWithoutSaving) {
   WriteSettings(0);
   struct stat before {};
   ASSERT_EQ(stat(settings.c_str(), &before), 0);
-  snap.Char('x');
+  script.Char('x');
   EXPECT_EQ(RunUntilHalt(RunDrillset), 0);
   bool found = false;
   for (int y = 1; y <= 25; ++y) found = found || RowText(y, 1, 35) == "ERROR : ACCESS OF NON-EXISTANT MENU";
@@ -268,7 +239,7 @@ TEST_F(DriverTest, MainMenuWithoutItemsEndsWithoutSaving) {
 
 TEST_F(DriverTest, MissingSettingsFileEndsWithRuntimeError2BeforeTheTitle) {
   EXPECT_EQ(RunUntilHalt(RunDrillset), 2);
-  EXPECT_TRUE(snap.shots.empty());
+  EXPECT_TRUE(script.shots.empty());
 }
 
 }  // namespace

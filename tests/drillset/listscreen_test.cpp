@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
@@ -13,24 +12,11 @@
 
 namespace {
 
-class SnapshotBackend : public ScriptBackend {
- public:
-  std::vector<ScreenCopy> shots;
-  RawKey WaitKey() override {
-    ScreenCopy copy;
-    SaveScreen(copy);
-    shots.push_back(copy);
-    return ScriptBackend::WaitKey();
-  }
-};
-
 class ListScreenTest : public ScreenTest {
  protected:
-  SnapshotBackend snap;
 
   void SetUp() override {
     ScreenTest::SetUp();
-    SetConsoleBackend(&snap);
     for (int i = 0; i < ColourCount; ++i) colours[i].attr = static_cast<Byte>(0x10 + i);
     wideKeyBar = true;
     DrawKeyBar();
@@ -46,18 +32,17 @@ class ListScreenTest : public ScreenTest {
 
   // Runs the list screen over the queued keys followed by Esc.
   void Run(int listKind) {
-    snap.Key(KeyEsc);
+    script.Key(KeyEsc);
     KeyCode key = 0;
     RunListScreen(listKind, key);
     EXPECT_EQ(key, KeyEsc);
   }
 
   std::string Row(size_t shot, int row) {
-    std::string s;
-    for (int x = 3; x <= 76; ++x) s += static_cast<char>(snap.shots[shot][CellOffset(x, row + 1)]);
+    const std::string s = ShotRow(script.shots[shot], row + 1, 3, 76);
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
-  Byte RowAttr(size_t shot, int row, int x = 3) { return snap.shots[shot][CellOffset(x, row + 1) + 1]; }
+  Byte RowAttr(size_t shot, int row, int x = 3) { return ShotAttr(script.shots[shot], x, row + 1); }
   // The row the selection bar is on, 0 when there is none.
   int Bar(size_t shot) {
     int bar = 0;
@@ -72,30 +57,29 @@ class ListScreenTest : public ScreenTest {
 
 TEST_F(ListScreenTest, SixteenEntriesAreOnePageWithoutMarkersOrPaging) {
   NamePanels(16);
-  snap.Key(KeyPgDn).Key(KeyPgUp).Key(KeyUp);
+  script.Key(KeyPgDn).Key(KeyPgUp).Key(KeyUp);
   Run(1);
-  ASSERT_EQ(snap.shots.size(), 4u);
+  ASSERT_EQ(script.shots.size(), 4u);
   for (int row = 1; row <= 16; ++row) EXPECT_EQ(Row(0, row), "  Panel " + std::to_string(row));
   EXPECT_EQ(Bar(0), 1);
   EXPECT_EQ(RowAttr(0, 1, 3), colours[6].attr);
   EXPECT_EQ(RowAttr(0, 2, 3), colours[0].attr);
-  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(snap.shots[i], snap.shots[0]) << i;
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(script.shots[i], script.shots[0]) << i;
   const std::string prompt = "Press PgUp, PgDn, \x18,\x19 .  [RETURN] to edit.";
   ASSERT_EQ(prompt.size(), 42u);
-  std::string row19;
-  for (int x = 19; x <= 60; ++x) row19 += static_cast<char>(snap.shots[0][CellOffset(x, 19)]);
+  const std::string row19 = ShotRow(script.shots[0], 19, 19, 60);
   EXPECT_EQ(row19, prompt);
 }
 
 TEST_F(ListScreenTest, SeventeenEntriesPageWithMarkersAndTheBarResets) {
   NamePanels(17);
-  for (int i = 0; i < 15; ++i) snap.Key(KeyDown);
-  snap.Key(KeyDown);            // shot 16: page 2
-  snap.Key(KeyUp);              // shot 17: back to page 1
-  snap.Key(KeyPgDn);            // shot 18: page 2
-  snap.Key(KeyPgUp);            // shot 19: page 1
+  for (int i = 0; i < 15; ++i) script.Key(KeyDown);
+  script.Key(KeyDown);            // shot 16: page 2
+  script.Key(KeyUp);              // shot 17: back to page 1
+  script.Key(KeyPgDn);            // shot 18: page 2
+  script.Key(KeyPgUp);            // shot 19: page 1
   Run(1);
-  ASSERT_EQ(snap.shots.size(), 20u);
+  ASSERT_EQ(script.shots.size(), 20u);
   EXPECT_EQ(Row(0, 1), "  Panel 1");
   EXPECT_EQ(Row(0, 16), "\x19 Panel 16");
   EXPECT_EQ(Bar(15), 16);
@@ -111,7 +95,7 @@ TEST_F(ListScreenTest, SeventeenEntriesPageWithMarkersAndTheBarResets) {
 
 TEST_F(ListScreenTest, BarKeepsItsRowWhenTheNewPageHasIt) {
   NamePanels(30);
-  snap.Key(KeyDown).Key(KeyDown).Key(KeyDown).Key(KeyPgDn);
+  script.Key(KeyDown).Key(KeyDown).Key(KeyDown).Key(KeyPgDn);
   Run(1);
   EXPECT_EQ(Row(4, 1), "\x18 Panel 17");
   EXPECT_EQ(Row(4, 14), "  Panel 30");
@@ -134,9 +118,9 @@ TEST_F(ListScreenTest, EmptySectionShowsNoBarAndLeavesTheScreenAsFound) {
     MoveCursor(2, y);
     PutText(std::string(78, '#'));
   }
-  snap.Key(KeyEnter).Key(KeyDown).Key(KeyUp).Key(KeyF9);
+  script.Key(KeyEnter).Key(KeyDown).Key(KeyUp).Key(KeyF9);
   Run(2);
-  ASSERT_EQ(snap.shots.size(), 5u);
+  ASSERT_EQ(script.shots.size(), 5u);
   for (int row = 1; row <= 16; ++row) EXPECT_EQ(Row(0, row), "") << row;
   EXPECT_EQ(Bar(0), 0);
   // The work area is left clear; the rest is as it was before.
@@ -152,29 +136,25 @@ TEST_F(ListScreenTest, KeyLabelsByKindAreShownAndTakenAway) {
   } cases[] = {{3, 9, "Delete", "Keybrd"}, {3, 10, "  Add ", "Keybrd"}, {4, 9, "Delete", "Prompt"},
                {5, 10, "  Add ", "Prompt"}, {6, 8, " Std. ", "Colors"}};
   for (const Case& c : cases) {
-    snap.shots.clear();
+    script.shots.clear();
     ScreenCopy before;
     ClearWorkArea();
     SaveScreen(before);
     Run(c.kind);
     const int x = 7 * (c.key - 1) + 2;
-    std::string upper, lower;
-    for (int i = 0; i < 6; ++i) {
-      upper += static_cast<char>(snap.shots[0][CellOffset(x + i, 23)]);
-      lower += static_cast<char>(snap.shots[0][CellOffset(x + i, 24)]);
-    }
+    const std::string upper = ShotRow(script.shots[0], 23, x, x + 5);
+    const std::string lower = ShotRow(script.shots[0], 24, x, x + 5);
     EXPECT_EQ(upper, c.upper) << c.kind;
     EXPECT_EQ(lower, c.lower) << c.kind;
     ScreenCopy after;
     SaveScreen(after);
     EXPECT_EQ(after, before) << c.kind;
   }
-  snap.shots.clear();
+  script.shots.clear();
   Run(1);
   for (int key = 8; key <= 10; ++key) {
     const int x = 7 * (key - 1) + 2;
-    std::string upper;
-    for (int i = 0; i < 6; ++i) upper += static_cast<char>(snap.shots[0][CellOffset(x + i, 23)]);
+    const std::string upper = ShotRow(script.shots[0], 23, x, x + 5);
     EXPECT_EQ(upper, std::string(6, ' ')) << key;  // panels and help pages set none
   }
 }
@@ -185,9 +165,9 @@ TEST_F(ListScreenTest, ColourRowsStandInTheirOwnColourAndF8RestoresTheDefaults) 
     colours[i].attr = static_cast<Byte>(0x21 + i);
   }
   colours[6].attr = 0x70;  // the bar
-  snap.Key(KeyDown).Key(KeyF8).Key(KeyPgDn);
+  script.Key(KeyDown).Key(KeyF8).Key(KeyPgDn);
   Run(6);
-  ASSERT_EQ(snap.shots.size(), 4u);
+  ASSERT_EQ(script.shots.size(), 4u);
   EXPECT_EQ(Row(0, 2), "  Colour 2");
   EXPECT_EQ(RowAttr(0, 1), 0x70);  // selected
   EXPECT_EQ(RowAttr(0, 2), 0x22);
@@ -209,10 +189,10 @@ TEST_F(ListScreenTest, ColourRowsStandInTheirOwnColourAndF8RestoresTheDefaults) 
 TEST_F(ListScreenTest, F8ResetsColoursEvenWithoutNamesAndOnlyInTheColourList) {
   for (int i = 0; i < ColourCount; ++i) colours[i].attr = 0x55;
   NamePanels(3);
-  snap.Key(KeyF8);
+  script.Key(KeyF8);
   Run(1);
   EXPECT_EQ(colours[20].attr, 0x55);
-  snap.Key(KeyF8);
+  script.Key(KeyF8);
   Run(6);
   for (int i = 0; i < ColourCount; ++i) EXPECT_EQ(colours[i].attr, defaultColours[i]) << i;
 }
@@ -256,7 +236,7 @@ TEST_F(ListScreenTest, PromptListsShowTheirOwnLine) {
   Run(4);
   EXPECT_EQ(Row(0, 1), "  first A");
   EXPECT_EQ(Row(0, 2), "");
-  snap.shots.clear();
+  script.shots.clear();
   Run(5);
   EXPECT_EQ(Row(0, 1), "  first B");
   EXPECT_EQ(Row(0, 2), "  second B");

@@ -13,29 +13,10 @@ namespace {
 
 constexpr Byte Normal = 0x0F, Highlight = 0x20;
 
-// Keeps a copy of the screen at every key the selector waits for.
-struct RecordingBackend : ScriptBackend {
-  std::vector<ScreenCopy> shots;
-  RawKey WaitKey() override {
-    shots.emplace_back();
-    SaveScreen(shots.back());
-    return ScriptBackend::WaitKey();
-  }
-};
-
-std::string ShotText(const ScreenCopy& s, int y, int x1, int x2) {
-  std::string t;
-  for (int x = x1; x <= x2; ++x) t += static_cast<char>(s[CellOffset(x, y)]);
-  return t;
-}
-Byte ShotAttr(const ScreenCopy& s, int x, int y) { return s[CellOffset(x, y) + 1]; }
-
 class ChoiceTest : public ScreenTest {
  protected:
-  RecordingBackend rec;
   void SetUp() override {
     ScreenTest::SetUp();
-    SetConsoleBackend(&rec);
     ColourAt(1)->attr = Normal;
     ColourAt(5)->attr = Highlight;
   }
@@ -45,19 +26,19 @@ TEST_F(ChoiceTest, LaysOutTextsTwoApartAndWrapsWithRight) {
   // Markers just outside the selector's row part show how far the blanking goes.
   ScreenCells[CellOffset(19, 5)] = '<';
   ScreenCells[CellOffset(31, 5)] = '>';
-  rec.Key(KeyRight).Key(KeyRight).Key(13);
+  script.Key(KeyRight).Key(KeyRight).Key(13);
   int choice = 0;
   KeyCode key = 0;
   ChooseOption(1, 20, 5, 0, 0, choice, key, {13});
 
-  ASSERT_EQ(rec.shots.size(), 3u);
-  const ScreenCopy& first = rec.shots[0];
-  EXPECT_EQ(ShotText(first, 5, 19, 31), "<  Yes  No  >");
+  ASSERT_EQ(script.shots.size(), 3u);
+  const ScreenCopy& first = script.shots[0];
+  EXPECT_EQ(ShotRow(first, 5, 19, 31), "<  Yes  No  >");
   for (int x = 22; x <= 24; ++x) EXPECT_EQ(ShotAttr(first, x, 5), Highlight) << x;
   for (int x = 27; x <= 28; ++x) EXPECT_EQ(ShotAttr(first, x, 5), Normal) << x;
-  EXPECT_EQ(ShotAttr(rec.shots[1], 22, 5), Normal);
-  EXPECT_EQ(ShotAttr(rec.shots[1], 27, 5), Highlight);
-  EXPECT_EQ(ShotAttr(rec.shots[2], 22, 5), Highlight);
+  EXPECT_EQ(ShotAttr(script.shots[1], 22, 5), Normal);
+  EXPECT_EQ(ShotAttr(script.shots[1], 27, 5), Highlight);
+  EXPECT_EQ(ShotAttr(script.shots[2], 22, 5), Highlight);
 
   EXPECT_EQ(choice, 0);
   EXPECT_EQ(key, 13);
@@ -66,11 +47,11 @@ TEST_F(ChoiceTest, LaysOutTextsTwoApartAndWrapsWithRight) {
 }
 
 TEST_F(ChoiceTest, ColumnsFollowTheLengthsOfTheTexts) {
-  rec.Key(13);
+  script.Key(13);
   int choice = 0;
   KeyCode key = 0;
   ChooseOption(3, 1, 2, 0, 0, choice, key, {13});
-  EXPECT_EQ(ShotText(rec.shots[0], 2, 1, 45), std::string(9, ' ') + "Noun   ProNn  Verb   Advb    Adj    ");
+  EXPECT_EQ(ShotRow(script.shots[0], 2, 1, 45), std::string(9, ' ') + "Noun   ProNn  Verb   Advb    Adj    ");
   EXPECT_EQ(RowText(2, 1, 45), std::string(45, ' '));
 }
 
@@ -86,14 +67,14 @@ class ChoiceKeys : public ChoiceTest, public ::testing::WithParamInterface<KeyCa
 
 TEST_P(ChoiceKeys, EndsOnTheExpectedChoice) {
   const KeyCase& c = GetParam();
-  for (KeyCode k : c.keys) rec.Key(k);
+  for (KeyCode k : c.keys) script.Key(k);
   int choice = c.start;
   KeyCode key = 0;
   ChooseOption(c.list, 10, 3, 0, 0, choice, key, {13});
   EXPECT_EQ(choice, c.expected);
   EXPECT_EQ(key, 13);
-  EXPECT_TRUE(rec.keys.empty()) << "the selector ended before Enter";
-  EXPECT_EQ(rec.bells, 0);
+  EXPECT_TRUE(script.keys.empty()) << "the selector ended before Enter";
+  EXPECT_EQ(script.bells, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,29 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChoiceTest, ExitKeyActsBeforeItEndsTheChoice) {
-  rec.Text("A");
+  script.Text("A");
   int choice = 0;
   KeyCode key = 0;
   ChooseOption(7, 22, 14, 0, 0, choice, key, {13, 'A'});
   EXPECT_EQ(choice, 1);
   EXPECT_EQ(key, 'A');
-  EXPECT_EQ(rec.shots.size(), 1u);
+  EXPECT_EQ(script.shots.size(), 1u);
 }
 
 TEST_F(ChoiceTest, EchoMirrorsTheHighlightAndShowsTheFinalValue) {
   MoveCursor(40, 20);
   PutText("XXXXXXXXXXXX");
-  rec.Key(KeyRight).Key(KeyLeft).Key(KeyRight).Key(27);
+  script.Key(KeyRight).Key(KeyLeft).Key(KeyRight).Key(27);
   int choice = 0;
   KeyCode key = 0;
   ChooseOption(9, 2, 4, 40, 20, choice, key, {13, 27});
 
-  ASSERT_EQ(rec.shots.size(), 4u);
-  EXPECT_EQ(ShotText(rec.shots[0], 20, 40, 51), "NormalXXXXXX");
-  EXPECT_EQ(ShotAttr(rec.shots[0], 40, 20), Highlight);
-  EXPECT_EQ(ShotText(rec.shots[1], 20, 40, 51), "AlternateXXX");
+  ASSERT_EQ(script.shots.size(), 4u);
+  EXPECT_EQ(ShotRow(script.shots[0], 20, 40, 51), "NormalXXXXXX");
+  EXPECT_EQ(ShotAttr(script.shots[0], 40, 20), Highlight);
+  EXPECT_EQ(ShotRow(script.shots[1], 20, 40, 51), "AlternateXXX");
   // The longer text is blanked before the shorter one is written.
-  EXPECT_EQ(ShotText(rec.shots[2], 20, 40, 51), "Normal   XXX");
+  EXPECT_EQ(ShotRow(script.shots[2], 20, 40, 51), "Normal   XXX");
 
   EXPECT_EQ(choice, 1);
   EXPECT_EQ(key, 27);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "screenlib/colours.h"
 #include "screenlib/settings.h"
@@ -13,22 +12,6 @@ namespace {
 
 constexpr Byte Text = 0x0F, Frame = 0x04, Highlight = 0x20, Heading = 0x04;
 
-struct RecordingBackend : ScriptBackend {
-  std::vector<ScreenCopy> shots;
-  RawKey WaitKey() override {
-    shots.emplace_back();
-    SaveScreen(shots.back());
-    return ScriptBackend::WaitKey();
-  }
-};
-
-std::string ShotText(const ScreenCopy& s, int y, int x1, int x2) {
-  std::string t;
-  for (int x = x1; x <= x2; ++x) t += static_cast<char>(s[CellOffset(x, y)]);
-  return t;
-}
-Byte ShotAttr(const ScreenCopy& s, int x, int y) { return s[CellOffset(x, y) + 1]; }
-
 int priorHookCalls = 0;
 HookAnswer PriorHook(int) {
   ++priorHookCalls;
@@ -37,11 +20,9 @@ HookAnswer PriorHook(int) {
 
 class DiskErrorTest : public ScreenTest {
  protected:
-  RecordingBackend rec;
   ScreenCopy before{};
   void SetUp() override {
     ScreenTest::SetUp();
-    SetConsoleBackend(&rec);
     ColourAt(1)->attr = Text;
     ColourAt(2)->attr = Frame;
     ColourAt(5)->attr = Highlight;
@@ -59,14 +40,14 @@ void ExpectErrorBox(const ScreenCopy& s, const std::string& number, const std::s
   EXPECT_EQ(s[CellOffset(20, 15)], 0xC8);
   EXPECT_EQ(s[CellOffset(59, 15)], 0xBC);
   EXPECT_EQ(ShotAttr(s, 20, 12), Frame);
-  EXPECT_EQ(ShotText(s, 10, 21, 58), "   Dos error : " + number + std::string(20, ' '));
+  EXPECT_EQ(ShotRow(s, 10, 21, 58), "   Dos error : " + number + std::string(20, ' '));
   for (int x = 24; x <= 40; ++x) EXPECT_EQ(ShotAttr(s, x, 10), Heading) << x;
-  EXPECT_EQ(ShotText(s, 11, 21, 58), std::string(38, ' '));
-  EXPECT_EQ(ShotText(s, 12, 21, 58), "   " + text + std::string(35 - text.size(), ' '));
+  EXPECT_EQ(ShotRow(s, 11, 21, 58), std::string(38, ' '));
+  EXPECT_EQ(ShotRow(s, 12, 21, 58), "   " + text + std::string(35 - text.size(), ' '));
   if (!text.empty()) {
     EXPECT_EQ(ShotAttr(s, 24, 12), Text);
   }
-  EXPECT_EQ(ShotText(s, 14, 21, 58), "   Retry  Abort" + std::string(23, ' '));
+  EXPECT_EQ(ShotRow(s, 14, 21, 58), "   Retry  Abort" + std::string(23, ' '));
   for (int x = 24; x <= 28; ++x) EXPECT_EQ(ShotAttr(s, x, 14), Highlight) << x;
   for (int x = 31; x <= 35; ++x) EXPECT_EQ(ShotAttr(s, x, 14), Text) << x;
 }
@@ -81,10 +62,10 @@ class DiskErrorCodes : public DiskErrorTest, public ::testing::WithParamInterfac
 
 TEST_P(DiskErrorCodes, ShowsTheBoxAndRetryRestoresTheScreen) {
   const CodeCase& c = GetParam();
-  rec.Key(13);
+  script.Key(13);
   EXPECT_EQ(DiskErrorHandler(c.code), HookAnswer::Retry);
-  ASSERT_EQ(rec.shots.size(), 1u);
-  ExpectErrorBox(rec.shots[0], c.number, c.text);
+  ASSERT_EQ(script.shots.size(), 1u);
+  ExpectErrorBox(script.shots[0], c.number, c.text);
   ScreenCopy after;
   SaveScreen(after);
   EXPECT_TRUE(after == before) << "the screen is not as it was before the error";
@@ -101,24 +82,24 @@ INSTANTIATE_TEST_SUITE_P(Codes, DiskErrorCodes,
                                            CodeCase{13, " 13", ""}, CodeCase{-1, " -1", ""}));
 
 TEST_F(DiskErrorTest, AbortThenNoReturnsToTheErrorWithRetryHighlighted) {
-  rec.Key(KeyRight).Key(13);  // Abort
-  rec.Key(13);                // No, highlighted first
-  rec.Key(13);                // Retry
+  script.Key(KeyRight).Key(13);  // Abort
+  script.Key(13);                // No, highlighted first
+  script.Key(13);                // Retry
   EXPECT_EQ(DiskErrorHandler(9), HookAnswer::Retry);
-  ASSERT_EQ(rec.shots.size(), 4u);
+  ASSERT_EQ(script.shots.size(), 4u);
 
-  const ScreenCopy& warning = rec.shots[2];
-  EXPECT_EQ(ShotText(warning, 10, 21, 58), "   Warning : Aborting an error will   ");
-  EXPECT_EQ(ShotText(warning, 11, 21, 58), "             return you to dos.       ");
+  const ScreenCopy& warning = script.shots[2];
+  EXPECT_EQ(ShotRow(warning, 10, 21, 58), "   Warning : Aborting an error will   ");
+  EXPECT_EQ(ShotRow(warning, 11, 21, 58), "             return you to dos.       ");
   EXPECT_EQ(ShotAttr(warning, 24, 10), Heading);
   EXPECT_EQ(ShotAttr(warning, 34, 11), Heading);
-  EXPECT_EQ(ShotText(warning, 12, 21, 58), std::string(38, ' '));
-  EXPECT_EQ(ShotText(warning, 14, 21, 58), std::string(16, ' ') + "Yes  No" + std::string(15, ' '));
+  EXPECT_EQ(ShotRow(warning, 12, 21, 58), std::string(38, ' '));
+  EXPECT_EQ(ShotRow(warning, 14, 21, 58), std::string(16, ' ') + "Yes  No" + std::string(15, ' '));
   EXPECT_EQ(ShotAttr(warning, 37, 14), Text);
   EXPECT_EQ(ShotAttr(warning, 42, 14), Highlight);
   EXPECT_EQ(ShotAttr(warning, 43, 14), Highlight);
 
-  ExpectErrorBox(rec.shots[3], "  9", "Printer out of paper");
+  ExpectErrorBox(script.shots[3], "  9", "Printer out of paper");
   ScreenCopy after;
   SaveScreen(after);
   EXPECT_TRUE(after == before);
@@ -129,7 +110,7 @@ TEST_F(DiskErrorTest, AbortConfirmedLeavesTheAbortedBoxAndEndsWith150PlusCode) {
   InstallDiskErrorHandler();
   EXPECT_EQ(GetDiskErrorHook(), &DiskErrorHandler);
   // Letters only move the highlight; Enter answers.
-  rec.Text("a").Key(13).Text("y").Key(13);
+  script.Text("a").Key(13).Text("y").Key(13);
   ProgramHalt halt;
   try {
     ReportDeviceError(9, "printer out of paper");
@@ -141,7 +122,7 @@ TEST_F(DiskErrorTest, AbortConfirmedLeavesTheAbortedBoxAndEndsWith150PlusCode) {
   EXPECT_EQ(halt.report, "");
   EXPECT_EQ(priorHookCalls, 0);
   EXPECT_EQ(GetDiskErrorHook(), &PriorHook);
-  EXPECT_TRUE(rec.keys.empty());
+  EXPECT_TRUE(script.keys.empty());
 
   EXPECT_EQ(CursorX(), 1);
   EXPECT_EQ(CursorY(), 23);
@@ -169,7 +150,7 @@ TEST_F(DiskErrorTest, RestorePutsThePreviousHookBack) {
   EXPECT_EQ(GetDiskErrorHook(), &PriorHook);
   EXPECT_EQ(RunUntilHalt([] { ReportDeviceError(2, "not ready"); }), 152);
   EXPECT_EQ(priorHookCalls, 1);
-  EXPECT_TRUE(rec.shots.empty());
+  EXPECT_TRUE(script.shots.empty());
 }
 
 }  // namespace

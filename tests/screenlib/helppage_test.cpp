@@ -3,44 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
 
 namespace {
-
-class SnapshotBackend : public ScriptBackend {
- public:
-  std::vector<ScreenCopy> shots;
-  RawKey WaitKey() override {
-    ScreenCopy copy;
-    SaveScreen(copy);
-    shots.push_back(copy);
-    return ScriptBackend::WaitKey();
-  }
-};
-
-std::string ShotRow(const ScreenCopy& shot, int y, int x1, int x2) {
-  std::string s;
-  for (int x = x1; x <= x2; ++x) s += static_cast<char>(shot[CellOffset(x, y)]);
-  return s;
-}
-
-PackedLine PackedText(const std::string& text, Byte attr, int width) {
-  std::vector<Byte> cells(static_cast<size_t>(width) * 2);
-  for (int i = 0; i < width; ++i) {
-    cells[2 * i] = i < static_cast<int>(text.size()) ? static_cast<Byte>(text[i]) : ' ';
-    cells[2 * i + 1] = attr;
-  }
-  PackedLine packed;
-  PackCells(cells.data(), width, packed);
-  return packed;
-}
 
 const std::string onePage = "Press one of the following : [SPACE] to exit help.";
 const std::string firstPage = "Press one of the following : PgDown or [SPACE] to exit help.";
@@ -49,12 +19,10 @@ const std::string lastPage = "Press one of the following : PgUp or [SPACE] to ex
 
 class HelpPageTest : public ScreenTest {
  protected:
-  SnapshotBackend snap;
   ScreenCopy before{};
 
   void SetUp() override {
     ScreenTest::SetUp();
-    SetConsoleBackend(&snap);
     for (int i = 0; i < ColourCount; ++i) colours[i].attr = static_cast<Byte>(0x10 + i);
     // Something on the screen for the help to cover and give back.
     SetColour(9);
@@ -78,9 +46,9 @@ class HelpPageTest : public ScreenTest {
     return p;
   }
 
-  std::string Prompt(size_t shot, size_t length) { return ShotRow(snap.shots[shot], 24, 18, 17 + static_cast<int>(length)); }
-  std::string Header(size_t shot) { return ShotRow(snap.shots[shot], 1, 64, 76); }
-  std::string Line(size_t shot, int row) { return ShotRow(snap.shots[shot], row, 3, 10); }
+  std::string Prompt(size_t shot, size_t length) { return ShotRow(script.shots[shot], 24, 18, 17 + static_cast<int>(length)); }
+  std::string Header(size_t shot) { return ShotRow(script.shots[shot], 1, 64, 76); }
+  std::string Line(size_t shot, int row) { return ShotRow(script.shots[shot], row, 3, 10); }
 
   void ExpectRestored() {
     ScreenCopy after;
@@ -91,10 +59,10 @@ class HelpPageTest : public ScreenTest {
 
 TEST_F(HelpPageTest, EighteenLinesAreOnePageThatIgnoresPaging) {
   MakePage(18, 18);
-  snap.Key(KeyPgDn).Key(KeyPgUp).Char('x').Char(' ');
+  script.Key(KeyPgDn).Key(KeyPgUp).Char('x').Char(' ');
   ShowHelpPage();
-  ASSERT_EQ(snap.shots.size(), 4u);
-  const ScreenCopy& s = snap.shots[0];
+  ASSERT_EQ(script.shots.size(), 4u);
+  const ScreenCopy& s = script.shots[0];
   EXPECT_EQ(ShotRow(s, 1, 1, 3), "\xC9\xCD\xCD");
   EXPECT_EQ(ShotRow(s, 1, 4, 19), "Using the editor");
   EXPECT_EQ(ShotRow(s, 22, 1, 2), "\xC8\xCD");
@@ -106,23 +74,23 @@ TEST_F(HelpPageTest, EighteenLinesAreOnePageThatIgnoresPaging) {
   EXPECT_EQ(s[CellOffset(3, 3) + 1], 0x4E);
   EXPECT_EQ(s[CellOffset(2, 2) + 1], 0x47);  // the interior in the page's background
   EXPECT_EQ(s[CellOffset(79, 21) + 1], 0x47);
-  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(snap.shots[i], snap.shots[0]) << i;
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(script.shots[i], script.shots[0]) << i;
   ExpectRestored();
 }
 
 TEST_F(HelpPageTest, NineteenLinesMakeTwoPages) {
   MakePage(19, 19);
-  snap.Key(KeyPgUp).Key(KeyPgDn).Key(KeyPgDn).Key(KeyPgUp).Key(KeyEsc);
+  script.Key(KeyPgUp).Key(KeyPgDn).Key(KeyPgDn).Key(KeyPgUp).Key(KeyEsc);
   ShowHelpPage();
-  ASSERT_EQ(snap.shots.size(), 5u);
+  ASSERT_EQ(script.shots.size(), 5u);
   EXPECT_EQ(Header(0), "Page  1 of  2");
   EXPECT_EQ(Prompt(0, firstPage.size()), firstPage);
-  EXPECT_EQ(snap.shots[1], snap.shots[0]);  // PgUp on the first page is ignored
+  EXPECT_EQ(script.shots[1], script.shots[0]);  // PgUp on the first page is ignored
   EXPECT_EQ(Header(2), "Page  2 of  2");
   EXPECT_EQ(Prompt(2, lastPage.size() + 20), lastPage + std::string(20, ' '));
   EXPECT_EQ(Line(2, 3), "line 19 ");
   EXPECT_EQ(Line(2, 4), std::string(8, ' '));
-  EXPECT_EQ(snap.shots[3], snap.shots[2]);  // PgDn on the last page is ignored
+  EXPECT_EQ(script.shots[3], script.shots[2]);  // PgDn on the last page is ignored
   EXPECT_EQ(Header(4), "Page  1 of  2");
   EXPECT_EQ(Line(4, 3), "line 1  ");
   ExpectRestored();
@@ -130,9 +98,9 @@ TEST_F(HelpPageTest, NineteenLinesMakeTwoPages) {
 
 TEST_F(HelpPageTest, FortyLinesPageForwardAndBackByEighteen) {
   MakePage(40, 40);
-  snap.Key(KeyPgDn).Key(KeyPgDn).Key(KeyPgUp).Key(KeyPgUp).Char(' ');
+  script.Key(KeyPgDn).Key(KeyPgDn).Key(KeyPgUp).Key(KeyPgUp).Char(' ');
   ShowHelpPage();
-  ASSERT_EQ(snap.shots.size(), 5u);
+  ASSERT_EQ(script.shots.size(), 5u);
   const char* headers[] = {"Page  1 of  3", "Page  2 of  3", "Page  3 of  3", "Page  2 of  3", "Page  1 of  3"};
   const char* firstLines[] = {"line 1  ", "line 19 ", "line 37 ", "line 19 ", "line 1  "};
   for (size_t i = 0; i < 5; ++i) {
@@ -155,13 +123,13 @@ TEST_F(HelpPageTest, NothingToShowReadsNoKeyAndTouchesNothing) {
     currentHelpPage = static_cast<std::int16_t>(page);
     ShowHelpPage();
   }
-  EXPECT_TRUE(snap.shots.empty());
+  EXPECT_TRUE(script.shots.empty());
   ExpectRestored();
 }
 
 TEST_F(HelpPageTest, PageCountFollowsLineCountButOnlyPresentLinesAreShown) {
   MakePage(20, 5);  // more lines than counted: all shown
-  snap.Key(KeyPgDn).Key(KeyEsc);
+  script.Key(KeyPgDn).Key(KeyEsc);
   ShowHelpPage();
   EXPECT_EQ(Header(0), "Page  1 of  1");
   EXPECT_EQ(Prompt(0, firstPage.size()), firstPage);
@@ -169,11 +137,11 @@ TEST_F(HelpPageTest, PageCountFollowsLineCountButOnlyPresentLinesAreShown) {
   EXPECT_EQ(Line(1, 4), "line 20 ");
   ExpectRestored();
 
-  snap.shots.clear();
+  script.shots.clear();
   MakePage(3, 40);  // fewer lines than counted: no page past them
-  snap.Key(KeyPgDn).Key(KeyEsc);
+  script.Key(KeyPgDn).Key(KeyEsc);
   ShowHelpPage();
-  ASSERT_EQ(snap.shots.size(), 2u);
+  ASSERT_EQ(script.shots.size(), 2u);
   EXPECT_EQ(Header(0), "Page  1 of  3");
   EXPECT_EQ(Prompt(0, onePage.size()), onePage);
   EXPECT_EQ(Line(0, 5), "line 3  ");

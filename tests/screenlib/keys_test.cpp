@@ -1,45 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
 
 namespace {
-
-// Keeps a copy of the screen each time the program waits for a key.
-class SnapshotBackend : public ScriptBackend {
- public:
-  std::vector<ScreenCopy> shots;
-  RawKey WaitKey() override {
-    ScreenCopy copy;
-    SaveScreen(copy);
-    shots.push_back(copy);
-    return ScriptBackend::WaitKey();
-  }
-};
-
-std::string ShotRow(const ScreenCopy& shot, int y, int x1, int x2) {
-  std::string s;
-  for (int x = x1; x <= x2; ++x) s += static_cast<char>(shot[CellOffset(x, y)]);
-  return s;
-}
-
-PackedLine PackedText(const std::string& text, Byte attr, int width) {
-  std::vector<Byte> cells(static_cast<size_t>(width) * 2);
-  for (int i = 0; i < width; ++i) {
-    cells[2 * i] = i < static_cast<int>(text.size()) ? static_cast<Byte>(text[i]) : ' ';
-    cells[2 * i + 1] = attr;
-  }
-  PackedLine packed;
-  PackCells(cells.data(), width, packed);
-  return packed;
-}
 
 class KeysTest : public ScreenTest {};
 
@@ -73,8 +40,6 @@ TEST_F(KeysTest, GetKeyCodeMapsScanCodesBellsOnUnknownAndSkipsEmptyEntries) {
 }
 
 TEST_F(KeysTest, F1InGetKeyShowsHelpThenKeepsWaitingWithCursorAndColourRestored) {
-  SnapshotBackend snap;
-  SetConsoleBackend(&snap);
   for (ColourEntry& c : colours) c.attr = 0x1E;
   HelpPageDef& page = helpPages[2];
   page.title.Set("Keys help");
@@ -89,20 +54,19 @@ TEST_F(KeysTest, F1InGetKeyShowsHelpThenKeepsWaitingWithCursorAndColourRestored)
   ScreenCopy before;
   SaveScreen(before);
 
-  snap.Key(KeyF1).Key(KeyEsc).Char('x');
+  script.Key(KeyF1).Key(KeyEsc).Char('x');
   KeyCode key = 0;
   GetKey(key);
   EXPECT_EQ(key, 'x');
-  ASSERT_EQ(snap.shots.size(), 3u);
-  EXPECT_EQ(ShotRow(snap.shots[1], 3, 3, 17), "first help line");
-  EXPECT_EQ(ShotRow(snap.shots[1], 1, 4, 12), "Keys help");
+  ASSERT_EQ(script.shots.size(), 3u);
+  EXPECT_EQ(ShotRow(script.shots[1], 3, 3, 17), "first help line");
+  EXPECT_EQ(ShotRow(script.shots[1], 1, 4, 12), "Keys help");
   EXPECT_EQ(CursorX(), 10);
   EXPECT_EQ(CursorY(), 5);
   EXPECT_EQ(currentColour, 5);
   ScreenCopy after;
   SaveScreen(after);
   EXPECT_EQ(after, before);
-  SetConsoleBackend(nullptr);
 }
 
 TEST_F(KeysTest, F1WithoutAHelpPageIsSwallowed) {

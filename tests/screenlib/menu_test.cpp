@@ -6,35 +6,10 @@
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
 
 namespace {
-
-class SnapshotBackend : public ScriptBackend {
- public:
-  std::vector<ScreenCopy> shots;
-  RawKey WaitKey() override {
-    ScreenCopy copy;
-    SaveScreen(copy);
-    shots.push_back(copy);
-    return ScriptBackend::WaitKey();
-  }
-};
-
-Byte ShotChar(const ScreenCopy& shot, int x, int y) { return shot[CellOffset(x, y)]; }
-
-PackedLine PackedText(const std::string& text, Byte attr, int width) {
-  std::vector<Byte> cells(static_cast<size_t>(width) * 2);
-  for (int i = 0; i < width; ++i) {
-    cells[2 * i] = i < static_cast<int>(text.size()) ? static_cast<Byte>(text[i]) : ' ';
-    cells[2 * i + 1] = attr;
-  }
-  PackedLine packed;
-  PackCells(cells.data(), width, packed);
-  return packed;
-}
 
 MenuDef MakeMenu(int items, int width) {
   MenuDef m;
@@ -104,15 +79,13 @@ TEST_F(MenuTest, FiveItemsOfWidthTwentyWithTheFirstHighlighted) {
 }
 
 TEST_F(MenuTest, ConnectorFollowsTheHighlightAndTheOldOneIsCleared) {
-  SnapshotBackend snap;
-  SetConsoleBackend(&snap);
   MenuDef menu = MakeMenu(5, 20);
-  snap.Key(KeyDown).Key(KeyDown).Key(KeyDown).Key(KeyDown).Key(KeyEnter);
+  script.Key(KeyDown).Key(KeyDown).Key(KeyDown).Key(KeyDown).Key(KeyEnter);
   KeyCode key = 0;
   EXPECT_EQ(Run(menu, 1, key), 5);
-  ASSERT_EQ(snap.shots.size(), 5u);
+  ASSERT_EQ(script.shots.size(), 5u);
 
-  const ScreenCopy& third = snap.shots[2];  // item 3 on row 10: one straight line
+  const ScreenCopy& third = script.shots[2];  // item 3 on row 10: one straight line
   for (int x = 30; x <= 40; ++x) EXPECT_EQ(ShotChar(third, x, 10), 0xC4) << x;
   for (int y = 5; y <= 15; ++y) {
     if (y != 10) {
@@ -122,7 +95,7 @@ TEST_F(MenuTest, ConnectorFollowsTheHighlightAndTheOldOneIsCleared) {
   EXPECT_EQ(third[CellOffset(7, 10) + 1], colours[6].attr);
   EXPECT_EQ(third[CellOffset(7, 8) + 1], colours[0].attr);  // item 2 no longer highlighted
 
-  const ScreenCopy& fifth = snap.shots[4];  // item 5 on row 14, below row 10
+  const ScreenCopy& fifth = script.shots[4];  // item 5 on row 14, below row 10
   EXPECT_EQ(ShotChar(fifth, 33, 14), 0xD9);
   EXPECT_EQ(ShotChar(fifth, 32, 14), 0xC4);
   for (int y = 11; y <= 13; ++y) EXPECT_EQ(ShotChar(fifth, 33, y), 0xB3) << y;
@@ -164,20 +137,17 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndOnlyExitKeysEndTheMenu) {
 }
 
 TEST_F(MenuTest, F1ShowsTheHelpPageOfTheHighlightedItem) {
-  SnapshotBackend snap;
-  SetConsoleBackend(&snap);
   MenuDef menu = MakeMenu(3, 10);
   helpPages[12].title.Set("Help of item 3");
   helpPages[12].lineCount = 1;
   helpPages[12].lines = {PackedText("x", 0x07, 76)};
-  snap.Key('3').Key(KeyF1).Key(KeyEsc).Key(KeyEnter);
+  script.Key('3').Key(KeyF1).Key(KeyEsc).Key(KeyEnter);
   KeyCode key = 0;
   EXPECT_EQ(Run(menu, 1, key), 3);
-  ASSERT_EQ(snap.shots.size(), 4u);
-  std::string title;
-  for (int x = 4; x <= 17; ++x) title += static_cast<char>(ShotChar(snap.shots[2], x, 1));
+  ASSERT_EQ(script.shots.size(), 4u);
+  const std::string title = ShotRow(script.shots[2], 1, 4, 17);
   EXPECT_EQ(title, "Help of item 3");
-  EXPECT_EQ(snap.shots[3], snap.shots[1]);  // the menu is back as it was
+  EXPECT_EQ(script.shots[3], script.shots[1]);  // the menu is back as it was
 }
 
 TEST_F(MenuTest, PanelIsDrawnInItsBackgroundWithAtMostTwelveLines) {

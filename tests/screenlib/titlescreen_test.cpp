@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
@@ -13,32 +12,15 @@
 
 namespace {
 
-class SnapshotBackend : public ScriptBackend {
- public:
-  std::vector<ScreenCopy> shots;
-  RawKey WaitKey() override {
-    ScreenCopy copy;
-    SaveScreen(copy);
-    shots.push_back(copy);
-    return ScriptBackend::WaitKey();
-  }
-};
-
 class TitleScreenTest : public ScreenTest {
  protected:
-  SnapshotBackend snap;
   void SetUp() override {
     ScreenTest::SetUp();
-    SetConsoleBackend(&snap);
     colours[0].attr = 0x1E;  // yellow on blue
     colours[1].attr = 0x4F;  // frame: white on red, another background
   }
-  std::string Row(int y, int x1, int x2) {
-    std::string s;
-    for (int x = x1; x <= x2; ++x) s += static_cast<char>(snap.shots[0][CellOffset(x, y)]);
-    return s;
-  }
-  Byte Attr(int x, int y) { return snap.shots[0][CellOffset(x, y) + 1]; }
+  std::string Row(int y, int x1, int x2) { return ShotRow(script.shots[0], y, x1, x2); }
+  Byte Attr(int x, int y) { return ShotAttr(script.shots[0], x, y); }
 };
 
 TEST_F(TitleScreenTest, OurTextsHaveTheirLengths) {
@@ -48,9 +30,9 @@ TEST_F(TitleScreenTest, OurTextsHaveTheirLengths) {
 }
 
 TEST_F(TitleScreenTest, FrameTextsAndBoxStandOnColourOnesBackground) {
-  snap.Char('q');
+  script.Char('q');
   ShowTitleScreen();
-  ASSERT_EQ(snap.shots.size(), 1u);
+  ASSERT_EQ(script.shots.size(), 1u);
   EXPECT_EQ(Row(1, 1, 2), "\xC9\xCD");
   EXPECT_EQ(Row(23, 1, 2), "\xC8\xCD");
   EXPECT_EQ(Row(23, 80, 80), "\xBC");
@@ -90,11 +72,11 @@ TEST_F(TitleScreenTest, AnyKeyEndsItWithoutHelpAndLeavesABlankScreen) {
   helpPages[0].lineCount = 1;
   helpPages[0].lines = {std::string("\x07\x4C\0\0help", 8)};
   currentHelpPage = 1;
-  snap.Scan(0x1E).Key(KeyF1);  // Alt+A bells and is waited past; F1 ends it
+  script.Scan(0x1E).Key(KeyF1);  // Alt+A bells and is waited past; F1 ends it
   MoveCursor(30, 9);
   ShowTitleScreen();
-  EXPECT_EQ(snap.shots.size(), 2u);  // no help page was shown
-  EXPECT_EQ(snap.bells, 1);
+  EXPECT_EQ(script.shots.size(), 2u);  // no help page was shown
+  EXPECT_EQ(script.bells, 1);
   for (int y = 1; y <= 25; ++y) {
     EXPECT_EQ(RowText(y), std::string(80, ' ')) << y;
     for (int x = 1; x <= 80; ++x) ASSERT_EQ(AttrAt(x, y), 0x1E) << x << "," << y;

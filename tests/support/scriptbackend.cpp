@@ -4,9 +4,12 @@
 
 #include "screenlib/colours.h"
 #include "screenlib/console.h"
+#include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 
 RawKey ScriptBackend::WaitKey() {
+  shots.emplace_back();
+  SaveScreen(shots.back());
   if (keys.empty()) {
     ADD_FAILURE() << "the program waited for a key after the end of the script";
     throw ScriptExhausted{};
@@ -60,4 +63,24 @@ int RunUntilHalt(void (*body)()) {
     return h.code;
   }
   return -1;
+}
+
+std::string ShotRow(const ScreenCopy& shot, int y, int x1, int x2) {
+  std::string s;
+  for (int x = x1; x <= x2; ++x) s += static_cast<char>(ShotChar(shot, x, y));
+  return s;
+}
+
+Byte ShotChar(const ScreenCopy& shot, int x, int y) { return shot[CellOffset(x, y)]; }
+Byte ShotAttr(const ScreenCopy& shot, int x, int y) { return shot[CellOffset(x, y) + 1]; }
+
+PackedLine PackedText(const std::string& text, Byte attr, int width) {
+  std::vector<Byte> cells(static_cast<size_t>(width) * 2);
+  for (int i = 0; i < width; ++i) {
+    cells[2 * i] = i < static_cast<int>(text.size()) ? static_cast<Byte>(text[i]) : ' ';
+    cells[2 * i + 1] = attr;
+  }
+  PackedLine packed;
+  PackCells(cells.data(), width, packed);
+  return packed;
 }

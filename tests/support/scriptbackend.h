@@ -1,5 +1,6 @@
 // The script backend: keys from a queue, bells counted, the screen open to
-// the test. Reading past the end of the script fails the test at once.
+// the test and copied at every key wait. Reading past the end of the script
+// fails the test at once.
 #pragma once
 
 #include <deque>
@@ -9,6 +10,7 @@
 
 #include "screenlib/backend.h"
 #include "screenlib/keys.h"
+#include "screenlib/settings.h"
 
 struct ScriptExhausted {};
 
@@ -19,6 +21,8 @@ class ScriptBackend : public ConsoleBackend {
   int presents = 0;
   int sleptMs = 0;
   bool finished = false;
+  // The screen as it was at each WaitKey, taken before the key.
+  std::vector<ScreenCopy> shots;
 
   void Present(const Byte*, int, int) override { ++presents; }
   bool KeyAvailable() override { return !keys.empty(); }
@@ -49,3 +53,11 @@ Byte AttrAt(int x, int y);
 // Runs body, returning the exit code when it ends the program with Halt.
 // Returns -1 when body returns normally.
 int RunUntilHalt(void (*body)());
+
+// RowText, CharAt and AttrAt on a screen copy (one of ScriptBackend::shots).
+std::string ShotRow(const ScreenCopy& shot, int y, int x1, int x2);
+Byte ShotChar(const ScreenCopy& shot, int x, int y);
+Byte ShotAttr(const ScreenCopy& shot, int x, int y);
+
+// A packed row of width cells: text padded with blanks, every cell in attr.
+PackedLine PackedText(const std::string& text, Byte attr, int width);
