@@ -471,6 +471,9 @@ ConsoleBackend* StartTerminalBackend() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // Draw each update whole, even while keys are waiting: the program reads
+  // every key anyway, and a skipped update would lag behind the keys.
+  typeahead(-1);
   keypad(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);

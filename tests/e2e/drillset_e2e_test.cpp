@@ -102,7 +102,7 @@ TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
   ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
   EXPECT_TRUE(AnyLineHas(s, "University of Corvantha"));
-  EXPECT_TRUE(AnyLineHas(s, "Settings for the vocabulary drill of the suite."));
+  EXPECT_TRUE(AnyLineHas(s, "Settings editor for the vocabulary drill"));
   EXPECT_EQ(Columns(s.Lines()[22], 1, 2), "╚═");
 
   s.SendKeys({"x"});
