@@ -183,7 +183,12 @@ HookAnswer DefaultDiskErrorHook(int) { return HookAnswer::Fail; }
 
 void ReportDeviceError(int dosCode, std::string_view what) {
   HookAnswer answer = diskErrorHook(dosCode);
-  if (answer == HookAnswer::Retry) return;
+  if (answer == HookAnswer::Retry) {
+    // The box is gone from the cells; show that before the operation goes on,
+    // which may take long (a slow printer) without reading a key.
+    PresentScreen();
+    return;
+  }
   if (answer == HookAnswer::Terminate) Halt(150 + dosCode);
   RunError(150 + dosCode, std::string(what));
 }

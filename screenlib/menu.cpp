@@ -203,8 +203,9 @@ int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const 
     MoveCursor(1, 1);
     currentHelpPage = cur.page;
     GetKey(key);
-    if (exits.Contains(key)) return sel;
-    WriteItem(x, r, cur, w, 1);
+    // An exit key acts like any other key first; only the highlight stays.
+    const bool leaving = exits.Contains(key);
+    if (!leaving) WriteItem(x, r, cur, w, 1);
     if (key == KeyDown) {
       sel = sel % n + 1;
     } else if (key == KeyUp) {
@@ -215,8 +216,9 @@ int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const 
       } else {
         sel = key - '0';
       }
-    } else if (key != KeyEsc && key != KeyEnter) {
+    } else if (key != KeyEsc && key != KeyEnter && !leaving) {
       SoundBell();
     }
+    if (leaving) return sel;
   }
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "screenlib/backend.h"
 #include "screenlib/console.h"
 
 namespace {
@@ -93,6 +94,9 @@ std::string Explain(const char* what, int err) {
 // Opens the device without writing anything; false after a reported failure
 // that the hook answered with Retry.
 bool OpenPrinter() {
+  // Printing may go on for long without a key read: show the screen as it
+  // stands now (the question answered) before the device is touched.
+  PresentScreen();
   printerPath = PrinterPath();
   timeoutMs = TimeoutFromEnvironment();
   const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_APPEND;

@@ -139,6 +139,15 @@ TEST_F(ConsoleTest, DeviceErrorsFailWith150PlusCodeUnderTheDefaultHook) {
   }
 }
 
+TEST_F(ConsoleTest, RetryShowsTheScreenBeforeTheOperationGoesOn) {
+  SetDiskErrorHook([](int) { return HookAnswer::Retry; });
+  int before = script.presents;
+  ReportDeviceError(2, "printer");
+  EXPECT_EQ(script.presents, before + 1);
+  SetDiskErrorHook([](int) { return HookAnswer::Terminate; });
+  EXPECT_EQ(RunUntilHalt([] { ReportDeviceError(9, "printer"); }), 159);
+}
+
 TEST_F(ConsoleTest, SettingsErrorWritesItsLineAndEndsWithZero) {
   MoveCursor(3, 4);
   EXPECT_EQ(RunUntilHalt([] { FatalSettingsError("ERROR : X"); }), 0);

@@ -136,6 +136,17 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndOnlyExitKeysEndTheMenu) {
   }
 }
 
+TEST_F(MenuTest, AnExitKeyThatMovesActsBeforeTheMenuEnds) {
+  MenuDef menu = MakeMenu(5, 20);
+  script.Key(KeyDown).Key('9');
+  KeyCode key = 0;
+  EXPECT_EQ(ShowMenu(1, menu, key, KeySet{KeyDown, '9'}), 2);
+  EXPECT_EQ(key, KeyDown);
+  EXPECT_EQ(AttrAt(7, 6), colours[6].attr);  // the item left stays highlighted
+  EXPECT_EQ(ShowMenu(1, menu, key, KeySet{KeyDown, '9'}), 1);  // beyond the items: bell, no move
+  EXPECT_EQ(script.bells, 1);
+}
+
 TEST_F(MenuTest, F1ShowsTheHelpPageOfTheHighlightedItem) {
   MenuDef menu = MakeMenu(3, 10);
   helpPages[12].title.Set("Help of item 3");
