@@ -129,7 +129,7 @@ void ReadSection(const BlockFile& file, std::uint64_t at, int k, std::vector<Byt
 
 void LoadMenuItems(const BlockFile& file, MenuDef& menu, int number, const std::array<std::uint64_t, 8>& at) {
   menu.items.clear();
-  if (menu.itemsPos.raw[0] == 0) return;
+  if (!Float48Present(menu.itemsPos)) return;
   const std::string what = "the item list of menu " + std::to_string(number);
   std::uint64_t cursor = StoredOffset(file, menu.itemsPos, what);
   menu.itemWidth = 0;
@@ -149,7 +149,7 @@ void LoadMenuItems(const BlockFile& file, MenuDef& menu, int number, const std::
 void LoadLines(const BlockFile& file, const Float48& pos, std::int16_t count, const std::string& what,
                std::vector<PackedLine>& lines) {
   lines.clear();
-  if (pos.raw[0] == 0) return;
+  if (!Float48Present(pos)) return;
   std::uint64_t cursor = StoredOffset(file, pos, what);
   Byte text[256];
   for (int j = 1; j <= count; ++j) {
@@ -255,7 +255,7 @@ int OpenForUpdate(const std::string& name, struct stat& st) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
-    const int code = DosErrorFromErrno(err, false);
+    const int code = DosOpenErrorFromErrno(err);
     if (err == ENOENT) RunError(code, std::string(SettingsFileName) + " was not found in the current folder");
     if (err == EISDIR) RunError(code, name + " is a folder, not a file");
     if (code == 5) RunError(code, name + " cannot be opened for reading and writing" + Reason(err));
@@ -270,6 +270,12 @@ int OpenForUpdate(const std::string& name, struct stat& st) {
 
 void ReadWholeFile(int fd, BlockFile& file, const struct stat& st) {
   file.bytes.clear();
+  // No offset of the format reaches this far, so such a file is not a
+  // settings file; reading it whole would only exhaust memory.
+  if (static_cast<std::uint64_t>(st.st_size) >= LargestFile) {
+    ::close(fd);
+    Damaged(file, "the file is far larger than any settings file");
+  }
   file.bytes.reserve(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0));
   Byte buffer[65536];
   for (;;) {
@@ -316,7 +322,29 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void ReplaceFile(const BlockFile& file, const struct stat& st) {
+// Writes the new content over the old in the open file: what the update in
+// place does, for files that a replacement would change in other ways.
+void UpdateInPlace(const BlockFile& file, int fd) {
+  const Byte* p = file.bytes.data();
+  size_t left = file.bytes.size();
+  off_t at = 0;
+  while (left > 0) {
+    const ssize_t n = ::pwrite(fd, p, left, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      RunError(101, file.name + " could not be saved in full" + Reason(n < 0 ? errno : ENOSPC));
+    p += n;
+    at += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) RunError(101, file.name + " could not be flushed to the disk" + Reason(errno));
+}
+
+// Replaces the file by a new one with the new content; false when that would
+// lose something an update in place keeps (the folder is not writable, the
+// owner cannot be kept, the file has other hard links), so nothing was done.
+bool ReplaceFile(const BlockFile& file, const struct stat& st) {
+  if (st.st_nlink > 1) return false;
   // A link named HEBREW.FIL keeps pointing at the file it names.
   std::string target = file.name;
   struct stat link;
@@ -334,13 +362,18 @@ void ReplaceFile(const BlockFile& file, const struct stat& st) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   temp.fd = ::mkstemp(name.data());
-  if (temp.fd < 0) SaveFailed(file, errno, "no temporary file could be made in its folder");
+  if (temp.fd < 0) {
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
+    SaveFailed(file, errno, "no temporary file could be made in its folder");
+  }
   temp.path = name.data();
 
-  if (::fchown(temp.fd, st.st_uid, st.st_gid) != 0) {
-    // Giving the file to another owner needs privileges; an ordinary user
-    // saving a file of its own keeps the owner anyway.
-  }
+  // Only a privileged user may give a file to another owner; where the owner
+  // or group would change, the file is updated in place instead.
+  struct stat made;
+  if (::fchown(temp.fd, st.st_uid, st.st_gid) != 0 &&
+      (::fstat(temp.fd, &made) != 0 || made.st_uid != st.st_uid || made.st_gid != st.st_gid))
+    return false;
   if (::fchmod(temp.fd, st.st_mode & 07777) != 0) SaveFailed(file, errno, "its permissions could not be kept");
 
   const Byte* p = file.bytes.data();
@@ -365,6 +398,7 @@ void ReplaceFile(const BlockFile& file, const struct stat& st) {
     ::fsync(dir);
     ::close(dir);
   }
+  return true;
 }
 }  // namespace
 
@@ -385,5 +419,5 @@ void SaveSettings() {
     ~Closer() { ::close(fd); }
   } closer{fd};
   UpdateSettingsFile(file);
-  ReplaceFile(file, st);
+  if (!ReplaceFile(file, st)) UpdateInPlace(file, fd);
 }

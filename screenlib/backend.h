@@ -30,3 +30,5 @@ void SetConsoleBackend(ConsoleBackend* backend);
 ConsoleBackend* GetConsoleBackend();
 // Shows the cells now (done before every blocking key read and pause).
 void PresentScreen();
+// Whether the cells were shown since the console started.
+bool ScreenWasPresented();

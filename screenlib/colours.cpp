@@ -1,5 +1,6 @@
 #include "screenlib/colours.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,8 +47,12 @@ void TrimBlanks(std::string& s) {
 std::string NumberText(double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > 20) decimals = 20;
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  // Halves round away from zero, and a value that rounds to zero has no sign.
+  const double scale = std::pow(10.0, decimals);
+  double rounded = std::round(value * scale) / scale;
+  if (rounded == 0) rounded = 0;
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
   std::string s = buf;
   if (width > 80) width = 80;
   if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
@@ -56,7 +61,13 @@ std::string NumberText(double value, int width, int decimals) {
 
 void ClearArea(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  SetWindow(x, y, x + w - 1, y + h - 1);
+  // A rectangle reaching past the screen is cut to it: the window would
+  // refuse it and the clearing would blank the whole screen instead.
+  const int x2 = std::min(x + w - 1, ScreenColumns), y2 = std::min(y + h - 1, ScreenRows);
+  x = std::max(x, 1);
+  y = std::max(y, 1);
+  if (x > x2 || y > y2) return;
+  SetWindow(x, y, x2, y2);
   ClearWindow();
   SetWindow(1, 1, ScreenColumns, ScreenRows);
 }

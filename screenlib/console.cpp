@@ -21,6 +21,7 @@ int cursorX = 1, cursorY = 1;  // screen coordinates
 bool scanPending = false;
 Byte pendingScan = 0;
 ConsoleBackend* backend = nullptr;
+bool presented = false;
 DiskErrorHook diskErrorHook = DefaultDiskErrorHook;
 
 void SetCell(int x, int y, Byte ch, Byte attr) {
@@ -57,8 +58,12 @@ void SetConsoleBackend(ConsoleBackend* b) { backend = b; }
 ConsoleBackend* GetConsoleBackend() { return backend; }
 
 void PresentScreen() {
-  if (backend) backend->Present(ScreenCells, cursorX, cursorY);
+  if (!backend) return;
+  backend->Present(ScreenCells, cursorX, cursorY);
+  presented = true;
 }
+
+bool ScreenWasPresented() { return presented; }
 
 void SaveScreen(ScreenCopy& copy) { std::memcpy(copy.data(), ScreenCells, ScreenBytes); }
 void RestoreScreen(const ScreenCopy& copy) { std::memcpy(ScreenCells, copy.data(), ScreenBytes); }
@@ -219,4 +224,5 @@ void InitConsole() {
   scanPending = false;
   pendingScan = 0;
   diskErrorHook = DefaultDiskErrorHook;
+  presented = false;
 }

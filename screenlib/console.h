@@ -71,8 +71,11 @@ HookAnswer DefaultDiskErrorHook(int dosCode);  // fails the operation: 150 + cod
 void ReportDeviceError(int dosCode, std::string_view what);
 
 // --- Files ------------------------------------------------------------------
-// DOS error number for an errno value of a failed open/read/write.
+// DOS error number for an errno value of a failed read or write.
 int DosErrorFromErrno(int err, bool writing);
+// DOS error number for an errno value of a failed open: an open never reads
+// past an end, so what has no number of its own is "access denied".
+int DosOpenErrorFromErrno(int err);
 // Looks a file up in the current directory: the exact name first, then any
 // entry whose name matches regardless of case. Returns the name to open, or
 // the name itself when none exists (so the open reports "not found").
@@ -110,5 +113,6 @@ struct ProgramHalt {
 void InitConsole();
 // Runs a program body on the terminal backend: starts the console, runs the
 // body, catches ProgramHalt, restores the terminal, prints the report and
-// returns the exit code.
-int RunProgram(void (*body)());
+// returns the exit code. A program that does not need a terminal (it only
+// leaves a notice) runs its body even where no terminal can be started.
+int RunProgram(void (*body)(), bool needsTerminal = true);

@@ -31,6 +31,11 @@ int DosErrorFromErrno(int err, bool writing) {
   }
 }
 
+int DosOpenErrorFromErrno(int err) {
+  const int code = DosErrorFromErrno(err, false);
+  return code == 100 ? 5 : code;
+}
+
 std::string FindFileNoCase(const std::string& name) {
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) return name;
@@ -57,7 +62,7 @@ void OpenByteFile(ByteFile& file, const std::string& name) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int err = errno;
-    RunError(DosErrorFromErrno(err, false), name + " could not be opened in the current folder (" +
+    RunError(DosOpenErrorFromErrno(err), name + " could not be opened in the current folder (" +
                                                 std::strerror(err) + ")");
   }
   struct stat st;

@@ -1,32 +1,47 @@
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "screenlib/backend.h"
 #include "screenlib/console.h"
 #include "screenlib/terminal.h"
 
-int RunProgram(void (*body)()) {
+namespace {
+// The program's own body, with its exit code and report.
+ProgramHalt RunBody(void (*body)()) {
+  try {
+    body();
+  } catch (const ProgramHalt& halt) {
+    return halt;
+  } catch (const std::exception& e) {
+    return ProgramHalt{255, std::string("Runtime error 255: ") + e.what()};
+  }
+  return ProgramHalt{};
+}
+}  // namespace
+
+int RunProgram(void (*body)(), bool needsTerminal) {
   ConsoleBackend* terminal = nullptr;
-  int code = 0;
-  std::string report;
+  ProgramHalt end;
   try {
     // Inside the try: a missing terminal ends the program with its report.
     terminal = StartTerminalBackend();
-    InitConsole();
-    body();
   } catch (const ProgramHalt& halt) {
-    code = halt.code;
-    report = halt.report;
-  } catch (const std::exception& e) {
-    code = 255;
-    report = std::string("Runtime error 255: ") + e.what();
+    end = halt;
   }
-  if (terminal) {
-    PresentScreen();
-    terminal->Finish();
+  if (terminal || !needsTerminal) {
+    InitConsole();
+    ScreenCopy startScreen;
+    SaveScreen(startScreen);
+    end = RunBody(body);
+    // A program that failed before drawing anything (a missing settings file,
+    // say) leaves the terminal as it found it, with just the report.
+    bool drawn = ScreenWasPresented() || std::memcmp(startScreen.data(), ScreenCells, ScreenBytes) != 0;
+    if (terminal && drawn) PresentScreen();
+    if (terminal) terminal->Finish();
   }
   SetConsoleBackend(nullptr);
   ClosePrinter();
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return code;
+  if (!end.report.empty()) std::fprintf(stderr, "%s\n", end.report.c_str());
+  return end.code;
 }

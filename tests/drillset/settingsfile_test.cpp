@@ -437,7 +437,6 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"temporary file cannot be made", 0555, [] {}, true, 5},
       {"disk full while writing", 0700,
        [] {
          ::signal(SIGXFSZ, SIG_IGN);
@@ -463,6 +462,47 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
     ::chmod(".", 0700);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), sample.bytes);
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
+  }
+}
+
+// Where a new file beside it cannot be made, or would change the owner or
+// split hard links, the file is updated in place with the same bytes.
+TEST_F(SettingsFileTest, SaveUpdatesInPlaceWhereAReplacementWouldLoseSomething) {
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    bool hardLink;
+    bool unprivileged;
+  };
+  const Case cases[] = {{"folder not writable", 0555, false, true}, {"another hard link", 0700, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleHebrewFile().Write();
+    ::chmod("HEBREW.FIL", 0666);
+    struct stat before;
+    ASSERT_EQ(::stat("HEBREW.FIL", &before), 0);
+    if (c.hardLink) {
+      ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
+    }
+    ::chmod(".", c.folderMode);
+    const int code = InChild(
+        [] {
+          LoadSettings();
+          colours[0].attr = 0x55;
+          SaveSettings();
+        },
+        c.unprivileged);
+    ::chmod(".", 0700);
+    EXPECT_EQ(code, 200);
+    struct stat after;
+    ASSERT_EQ(::stat("HEBREW.FIL", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadWholeFile("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x55);
+    if (c.hardLink) {
+      EXPECT_EQ(ReadWholeFile("other.fil"), ReadWholeFile("HEBREW.FIL"));
+      ::unlink("other.fil");
+    }
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
   }
 }
@@ -519,11 +559,9 @@ TEST_F(SettingsFileTest, MalformedFilesEndTheLoadWithAnError) {
       {"section over the header", [](HebrewFile& f) { f.PutSectionPos(4, 0); }, 100,
        "prompts section and the header overlap"},
       {"menu items beyond the end", [=](HebrewFile& f) { f.PutPos(m4 + 62, 50'000); }, 100, "beyond the end"},
-      {"fractional menu position", [=](HebrewFile& f) { f.PutRaw6(m4 + 62, {0x80, 0, 0, 0, 0, 0}); }, 100,
+      {"fractional menu position", [=](HebrewFile& f) { f.PutRaw6(m4 + 62, {0x81, 0, 0, 0, 0, 0x40}); }, 100,
        "item list of menu 4"},
       {"huge line count", [=](HebrewFile& f) { f.PutWord(h1 + 69, 32767); }, 100, "missing or incomplete"},
-      {"negative line position", [=](HebrewFile& f) { f.PutRaw6(p2 + 32, {0x8D, 0, 0, 0, 0, 0x80}); }, 100,
-       "lines of panel 2"},
       {"line position beyond the end", [=](HebrewFile& f) { f.PutPos(p2 + 32, 1u << 30); }, 100,
        "lines of panel 2"},
       {"line runs past the end",
@@ -550,15 +588,29 @@ TEST_F(SettingsFileTest, MalformedFilesEndTheLoadWithAnError) {
   }
 }
 
-TEST_F(SettingsFileTest, ListsWithoutACountAreEmpty) {
+TEST_F(SettingsFileTest, FileBeyondAnyOffsetIsRefusedBeforeItIsRead) {
+  SampleHebrewFile().Write();
+  ASSERT_EQ(::truncate("HEBREW.FIL", off_t{1} << 31), 0);  // sparse: costs no disk
+  const Outcome o = Try(LoadSettings);
+  EXPECT_EQ(o.code, 100);
+  EXPECT_NE(o.report.find("far larger"), std::string::npos) << o.report;
+}
+
+// A count of 0 or less, or a position that is not present (its whole part
+// is not above 0: negative, or below 1), is a list without entries.
+TEST_F(SettingsFileTest, ListsWithoutACountOrPositionAreEmpty) {
   HebrewFile f = SampleHebrewFile();
   f.PutWord(HebrewFile::PanelAt(2) + 38, 0);
   f.PutWord(HebrewFile::HelpPageAt(1) + 69, -3);
   f.PutWord(HebrewFile::MenuAt(5) + 68, 0);
+  f.PutRaw6(HebrewFile::MenuAt(4) + 62, {0x80, 0, 0, 0, 0, 0});        // 0.5
+  f.PutRaw6(HebrewFile::HelpPageAt(2) + 63, {0x8D, 0, 0, 0, 0, 0x80});  // negative
   f.Write();
   LoadSettings();
   EXPECT_TRUE(panels[1].lines.empty());
   EXPECT_TRUE(helpPages[0].lines.empty());
+  EXPECT_TRUE(helpPages[1].lines.empty());
+  EXPECT_TRUE(menus[3].items.empty());
   EXPECT_TRUE(menus[4].items.empty());
   EXPECT_EQ(menus[4].itemWidth, 0);
   EXPECT_EQ(helpPages[2].lines, SampleHelp3Lines());

@@ -151,4 +151,16 @@ TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
   EXPECT_EQ(Slice(saved, facts.sectionAt[4], PromptsBytes), Slice(original, facts.sectionAt[4], PromptsBytes));
 }
 
+// A settings file that is not there: the terminal keeps what it showed, and
+// the report follows it.
+TEST_F(DrillsetE2E, MissingSettingsLeaveTheTerminalAsItWas) {
+  fs::remove(folder / "HEBREW.FIL");
+  TmuxSession s(folder.string(), "echo shown-before; " + ProgramPath("drillset"));
+  int status = -1;
+  ASSERT_TRUE(s.WaitForExit(status));
+  EXPECT_EQ(status, 2);
+  ASSERT_TRUE(s.WaitForText("Runtime error 2: HEBREW.FIL was not found"));
+  EXPECT_TRUE(AnyLineHas(s, "shown-before"));
+}
+
 }  // namespace

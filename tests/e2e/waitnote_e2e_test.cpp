@@ -64,21 +64,32 @@ TEST(WaitnoteEndToEnd, TheNoticeStaysOnTheTerminal) {
   }
 }
 
-// Without a terminal the program says so and writes nothing to its output.
-TEST(WaitnoteEndToEnd, WithoutATerminalItFailsClearly) {
+// Without a terminal the editor says so and writes nothing to its output;
+// the wait notice, a courtesy only, ends quietly with 0 so scripts go on.
+TEST(WaitnoteEndToEnd, WithoutATerminal) {
+  struct Case {
+    const char* program;
+    int code;
+    const char* says;
+  } cases[] = {{"waitnote", 0, ""}, {"drillset", 5, "Runtime error 5: this program needs a terminal"}};
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("waitnote-noterm-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::string out = (dir / "out").string(), err = (dir / "err").string();
-  std::string command = ProgramPath("waitnote") + " </dev/null >" + out + " 2>" + err;
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 5);
-  std::stringstream errText, outText;
-  errText << std::ifstream(err).rdbuf();
-  outText << std::ifstream(out).rdbuf();
-  EXPECT_EQ(errText.str().rfind("Runtime error 5: ", 0), 0u) << errText.str();
-  EXPECT_NE(errText.str().find("needs a terminal"), std::string::npos) << errText.str();
-  EXPECT_EQ(outText.str(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::string out = (dir / "out").string(), err = (dir / "err").string();
+    std::string command = "cd " + dir.string() + " && " + ProgramPath(c.program) + " </dev/null >" + out + " 2>" + err;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    std::stringstream errText, outText;
+    errText << std::ifstream(err).rdbuf();
+    outText << std::ifstream(out).rdbuf();
+    EXPECT_EQ(errText.str().substr(0, std::string(c.says).size()), c.says) << errText.str();
+    if (c.code == 0) {
+      EXPECT_EQ(errText.str(), "");
+    }
+    EXPECT_EQ(outText.str(), "");
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -35,7 +35,10 @@ TEST(TextHelpers, NumberText) {
   EXPECT_EQ(NumberText(12, 2, 0), "12");
   EXPECT_EQ(NumberText(123, 2, 0), "123");  // never cut
   EXPECT_EQ(NumberText(-7, 0, 0), "-7");
-  EXPECT_EQ(NumberText(2.25, 6, 1), "   2.2");
+  EXPECT_EQ(NumberText(2.25, 6, 1), "   2.3");  // halves away from zero
+  EXPECT_EQ(NumberText(2.5, 0, 0), "3");
+  EXPECT_EQ(NumberText(-2.5, 0, 0), "-3");
+  EXPECT_EQ(NumberText(-0.4, 0, 0), "0");
   EXPECT_EQ(NumberText(2.75, 0, 1), "2.8");
 }
 
@@ -69,6 +72,9 @@ TEST_F(ColoursTest, ClearAreaBlanksExactlyItsCellsAndResetsTheWindow) {
   EXPECT_EQ(CursorY(), 1);
   MoveCursor(80, 25);  // the window is the whole screen again
   EXPECT_EQ(CursorX(), 80);
+  ClearArea(79, 25, 5, 3);  // cut to the screen, never the whole screen
+  EXPECT_EQ(RowText(25, 77, 80), "##  ");
+  EXPECT_EQ(RowText(24, 79, 80), "##");
 }
 
 TEST_F(ColoursTest, PromptLineIsCentredOnRow19InColour4) {
