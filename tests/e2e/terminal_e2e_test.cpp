@@ -49,10 +49,15 @@ bool HasWord(const std::string& text, const std::string& word) {
 // Sends keys one after another on a cleared row and returns what keyecho
 // showed for them (a 'z' marks the end, so a key that gives nothing shows
 // as nothing).
-std::string EchoOf(TmuxSession& session, const std::vector<std::string>& keys) {
+// With literal, the keys are byte sequences typed as they stand.
+std::string EchoOf(TmuxSession& session, const std::vector<std::string>& keys, bool literal = false) {
   session.SendKeys({"C-l"});
   for (int i = 0; i < 250 && !Echoed(session).empty(); ++i) usleep(20000);
-  session.SendKeys(keys);
+  if (literal) {
+    for (const std::string& k : keys) session.Type(k);
+  } else {
+    session.SendKeys(keys);
+  }
   session.SendKeys({"z"});
   session.WaitForText("7A");
   std::string row = Echoed(session);
@@ -97,6 +102,25 @@ TEST(TerminalEndToEnd, KeysArriveAsPcReports) {
     ASSERT_TRUE(session.WaitForExit(status));
     EXPECT_EQ(status, 0);
   }
+}
+
+// What an xterm sends for its keys (in the keypad mode the program sets)
+// arrives as the same PC reports.
+TEST(TerminalEndToEnd, XtermKeySequencesArriveAsPcReports) {
+  WorkDir dir("xterm");
+  TmuxSession session(dir.path, ProgramPath("keyecho"), {{"TERM", "xterm-256color"}});
+  ASSERT_TRUE(session.WaitForText("keyecho ready"));
+  const KeyCase xtermKeys[] = {
+      {{"\x1bOP"}, "00 3B"},  {{"\x1b[21~"}, "00 44"}, {{"\x1bOH"}, "00 47"},  {{"\x1bOA"}, "00 48"},
+      {{"\x1b[5~"}, "00 49"}, {{"\x1bOD"}, "00 4B"},   {{"\x1bOC"}, "00 4D"},  {{"\x1bOF"}, "00 4F"},
+      {{"\x1bOB"}, "00 50"},  {{"\x1b[6~"}, "00 51"},  {{"\x1b[2~"}, "00 52"}, {{"\x1b[3~"}, "00 53"},
+      {{"\x7f"}, "08"},       {{"\r"}, "0D"},
+  };
+  for (const KeyCase& c : xtermKeys) EXPECT_EQ(EchoOf(session, c.keys, true), c.report + " ") << c.report;
+  session.SendKeys({"q"});
+  int status = -1;
+  ASSERT_TRUE(session.WaitForExit(status));
+  EXPECT_EQ(status, 0);
 }
 
 TEST(TerminalEndToEnd, TypedCharactersThroughTheCodePage) {
