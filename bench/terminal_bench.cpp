@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "drillset/driver.h"
 #include "drillset/listscreen.h"
 #include "screenlib/backend.h"
 #include "screenlib/colours.h"
@@ -316,17 +317,6 @@ void BuildSettings() {
                                  76, 0x30, 0x3E));
 }
 
-void DrawEditorFrame() {
-  wideKeyBar = true;
-  DrawKeyBar();
-  SetKeyLabel(1, "Help", "");
-  DoubleBox(1, 1, 80, 20);
-  MoveCursor(1, 18);
-  SetColour(2);
-  PutText("\xC7" + RepeatChar(0xC4, 78) + "\xB6");
-  NewLine();
-  SetColour(1);
-}
 
 enum class Screen { Menu, List };
 
@@ -355,6 +345,7 @@ void RunOnPty(benchmark::State& state, Screen screen, const std::vector<KeySpec>
     if (Drain(pty) < 0) throw ProgramHalt{5, "the terminal's start-up output did not come back"};
     SetConsoleBackend(&measuring);
 
+    wideKeyBar = true;
     DrawEditorFrame();
     KeyCode key = 0;
     if (screen == Screen::Menu) {

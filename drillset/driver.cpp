@@ -8,11 +8,6 @@
 #include "screenlib/settings.h"
 #include "screenlib/titlescreen.h"
 
-namespace {
-
-constexpr int mainMenu = 4;
-constexpr int listKinds = 6;
-
 // The frame, the separator above the prompt row and the F1 label stay for the
 // whole run.
 void DrawEditorFrame() {
@@ -25,6 +20,11 @@ void DrawEditorFrame() {
   NewLine();
   SetColour(1);
 }
+
+namespace {
+
+constexpr int mainMenu = 4;
+constexpr int listKinds = 6;
 
 void RunMainMenu() {
   KeyCode key = 0;

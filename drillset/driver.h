@@ -2,3 +2,6 @@
 #pragma once
 
 void RunDrillset();
+// The editor's fixed frame: the key bar with the F1 label, the double frame
+// and the rule above the prompt row.
+void DrawEditorFrame();
