@@ -122,9 +122,17 @@ std::array<std::uint64_t, 8> SectionOffsets(const BlockFile& file) {
   return at;
 }
 
-void ReadSection(const BlockFile& file, std::uint64_t at, int k, std::vector<Byte>& image) {
-  image.assign(static_cast<size_t>(sections[k].bytes), 0);
+// Section k moves as one transfer between the file and its byte image.
+void ReadSection(const BlockFile& file, std::uint64_t at, int k, void (*decode)(const Byte*)) {
+  std::vector<Byte> image(static_cast<size_t>(sections[k].bytes), 0);
   ReadBytes(file, image.data(), sections[k].bytes, at);
+  decode(image.data());
+}
+
+void WriteSection(BlockFile& file, std::uint64_t at, int k, void (*encode)(Byte*)) {
+  std::vector<Byte> image(static_cast<size_t>(sections[k].bytes), 0);
+  encode(image.data());
+  WriteBytes(file, image.data(), sections[k].bytes, at);
 }
 
 void LoadMenuItems(const BlockFile& file, MenuDef& menu, int number, const std::array<std::uint64_t, 8>& at) {
@@ -185,19 +193,12 @@ void DecodeSettingsFile(const BlockFile& file) {
   for (int k = 0; k < 8; ++k) std::memcpy(sectionPos[k].raw.data(), header + 6 * k, 6);
 
   const std::array<std::uint64_t, 8> at = SectionOffsets(file);
-  std::vector<Byte> image;
-  ReadSection(file, at[1], 1, image);
-  DecodeMenus(image.data());
-  ReadSection(file, at[2], 2, image);
-  DecodeColours(image.data());
-  ReadSection(file, at[3], 3, image);
-  DecodeKeyboardSet(image.data());
-  ReadSection(file, at[4], 4, image);
-  DecodePrompts(image.data());
-  ReadSection(file, at[5], 5, image);
-  DecodePanels(image.data());
-  ReadSection(file, at[6], 6, image);
-  DecodeHelpPages(image.data());
+  ReadSection(file, at[1], 1, DecodeMenus);
+  ReadSection(file, at[2], 2, DecodeColours);
+  ReadSection(file, at[3], 3, DecodeKeyboardSet);
+  ReadSection(file, at[4], 4, DecodePrompts);
+  ReadSection(file, at[5], 5, DecodePanels);
+  ReadSection(file, at[6], 6, DecodeHelpPages);
 
   for (int i = 0; i < MenuCount; ++i) LoadMenuItems(file, menus[i], i + 1, at);
   for (int i = 0; i < PanelCount; ++i)
@@ -210,31 +211,17 @@ void DecodeSettingsFile(const BlockFile& file) {
 
 void UpdateSettingsFile(BlockFile& file) {
   const std::array<std::uint64_t, 8> at = SectionOffsets(file);
-  std::vector<Byte> image(ColoursBytes);
-  std::uint64_t cursor = at[2];
-  EncodeColours(image.data());
-  WriteBytes(file, image.data(), ColoursBytes, cursor);
-  image.assign(KeyboardSetBytes, 0);
-  cursor = at[3];
-  EncodeKeyboardSet(image.data());
-  WriteBytes(file, image.data(), KeyboardSetBytes, cursor);
-  image.assign(PromptsBytes, 0);
-  cursor = at[4];
-  EncodePrompts(image.data());
-  WriteBytes(file, image.data(), PromptsBytes, cursor);
+  WriteSection(file, at[2], 2, EncodeColours);
+  WriteSection(file, at[3], 3, EncodeKeyboardSet);
+  WriteSection(file, at[4], 4, EncodePrompts);
 
-  cursor = at[LineArea];
+  std::uint64_t cursor = at[LineArea];
   for (PanelDef& p : panels) PutLines(file, p.linesPos, p.lineCount, p.lines, cursor);
   for (HelpPageDef& h : helpPages) PutLines(file, h.linesPos, h.lineCount, h.lines, cursor);
 
-  image.assign(PanelsBytes, 0);
-  cursor = at[5];
-  EncodePanels(image.data());
-  WriteBytes(file, image.data(), PanelsBytes, cursor);
-  image.assign(HelpPagesBytes, 0);
-  cursor = at[6];
-  EncodeHelpPages(image.data());
-  WriteBytes(file, image.data(), HelpPagesBytes, cursor);
+  // The list positions are known only now.
+  WriteSection(file, at[5], 5, EncodePanels);
+  WriteSection(file, at[6], 6, EncodeHelpPages);
 
   Byte header[HeaderBytes];
   for (int k = 0; k < 8; ++k) std::memcpy(header + 6 * k, sectionPos[k].raw.data(), 6);
