@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screenlib/console.h"
@@ -143,6 +145,29 @@ TEST_F(PrinterTest, DeviceThatTakesNothingForTooLongIsNotReady) {
   Drain();
   EXPECT_FALSE(hookCodes.empty());
   for (int code : hookCodes) EXPECT_EQ(code, 2);
+  EXPECT_EQ(received, data);
+}
+
+// A reader that takes a little at a time keeps the pipe full for far longer
+// than the timeout; it is slow, not gone, so nothing is reported.
+TEST_F(PrinterTest, SlowReaderIsNotAnError) {
+  MakeFifo();
+  OpenReader();
+  ASSERT_GT(::fcntl(readerFd, F_SETPIPE_SZ, 4096), 0);
+  UsePrinter(fifoPath);
+  ::setenv("DRILL_PRINTER_TIMEOUT_MS", "300", 1);
+  std::string data(4096 + 10, 'p');
+  std::thread reader([size = data.size()] {
+    char buf[200];
+    for (int rounds = 0; received.size() < size && rounds < 2000; ++rounds) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const ssize_t n = ::read(readerFd, buf, sizeof buf);
+      if (n > 0) received.append(buf, static_cast<size_t>(n));
+    }
+  });
+  Send(data);
+  reader.join();
+  EXPECT_TRUE(hookCodes.empty()) << "reported " << hookCodes.size() << " times";
   EXPECT_EQ(received, data);
 }
 
