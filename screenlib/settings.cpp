@@ -59,6 +59,10 @@ struct ImageWriter {
     Field(s.raw);
   }
   void Field(const Float48& f) { Field(f.raw); }
+  template <typename... F>
+  void Fields(const F&... f) {
+    (Field(f), ...);
+  }
   // A String[Cap] stored from a longer string: the text beyond Cap is not
   // stored.
   template <int Cap, int N>
@@ -95,6 +99,10 @@ struct ImageReader {
     Field(s.raw);
   }
   void Field(Float48& f) { Field(f.raw); }
+  template <typename... F>
+  void Fields(F&... f) {
+    (Field(f), ...);
+  }
   // A stored length above Cap reads as Cap.
   template <int Cap, int N>
   void CutString(PString<N>& s) {
@@ -113,70 +121,41 @@ struct ImageReader {
   }
 };
 
-// Record is the record type, const when writing.
+// The field lists, in stored order. Record is the record type, const when
+// writing.
 template <typename Io, typename Record>
 void MenuFields(Io& io, Record& m) {
-  io.Field(m.name);
-  io.Field(m.title);
-  io.Field(m.itemsPos);
-  io.Field(m.itemCount);
-  io.Field(m.itemWidth);
-  io.Field(m.itemsLink);  // kept as stored
+  io.Fields(m.name, m.title, m.itemsPos, m.itemCount, m.itemWidth, m.itemsLink);  // list head kept as stored
   io.List(m.items);
 }
 
 template <typename Io, typename Record>
 void ColourFields(Io& io, Record& c) {
-  io.Field(c.name);
-  io.Field(c.attr);
-}
-
-template <typename Io, typename Record>
-void KeyboardFields(Io& io, Record& k) {
-  io.Field(k.name);
-  io.Field(k.shortName);
-  io.Field(k.kind);
-  io.Field(k.charMap);
-  io.Field(k.spare);
-  io.Field(k.leftToRight);
+  io.Fields(c.name, c.attr);
 }
 
 template <typename Io, typename Record>
 void KeyboardSetFields(Io& io, Record& set) {
-  io.Field(set.normalLabel);
-  io.Field(set.alternateLabel);
-  io.Field(set.defaultNormal);
-  io.Field(set.defaultAlternate);
-  for (auto& k : set.keyboards) KeyboardFields(io, k);
+  io.Fields(set.normalLabel, set.alternateLabel, set.defaultNormal, set.defaultAlternate);
+  for (auto& k : set.keyboards) io.Fields(k.name, k.shortName, k.kind, k.charMap, k.spare, k.leftToRight);
 }
 
 template <typename Io, typename Record>
 void PromptFields(Io& io, Record& p) {
-  io.Field(p.countA);
-  io.Field(p.countB);
-  for (auto& pair : p.pairs) {
-    io.Field(pair.lineA);
-    io.Field(pair.lineB);
-  }
+  io.Fields(p.countA, p.countB);
+  for (auto& pair : p.pairs) io.Fields(pair.lineA, pair.lineB);
 }
 
 template <typename Io, typename Record>
 void PanelFields(Io& io, Record& p) {
-  io.Field(p.background);
-  io.Field(p.name);
-  io.Field(p.linesPos);
-  io.Field(p.lineCount);
+  io.Fields(p.background, p.name, p.linesPos, p.lineCount);
   io.ZeroHead(p.linesLink);
   io.List(p.lines);
 }
 
 template <typename Io, typename Record>
 void HelpPageFields(Io& io, Record& h) {
-  io.Field(h.background);
-  io.Field(h.name);
-  io.Field(h.title);
-  io.Field(h.linesPos);
-  io.Field(h.lineCount);
+  io.Fields(h.background, h.name, h.title, h.linesPos, h.lineCount);
   io.ZeroHead(h.linesLink);
   io.List(h.lines);
 }
@@ -187,7 +166,6 @@ void MenuItemFields(Io& io, Record& item) {
   io.template CutString<40>(item.text);
   io.Field(item.page);
 }
-
 }  // namespace
 
 void EncodeMenus(Byte* out) {
