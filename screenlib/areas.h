@@ -12,6 +12,11 @@ struct Area {
   constexpr int Row(int i) const { return y + i - 1; }  // row i of the area, from 1
 };
 
+// The pictures of the settings: a panel is 12 lines of 32 cells, a help page
+// lines of 76 cells, 18 to a screen.
+constexpr int PanelLineCells = 32, PanelLineRows = 12;
+constexpr int HelpLineCells = 76, HelpLinesPerScreen = 18;
+
 // --- The whole screen and the editor's frame ------------------------------
 constexpr Area WholeScreen{1, 1, 80, 25};
 constexpr Area EditorFrame{1, 1, 80, 20};  // the double frame of the settings editor
@@ -38,17 +43,18 @@ constexpr int NarrowKeyBoxWidth = 10;
 constexpr Area ListArea{3, 2, 74, 16};  // row i of a page stands on row i + 1
 
 // --- Menus and their panels -------------------------------------------------
+constexpr int MaxMenuItems = 9;         // the most items a menu lays out; further items are not shown or reached
 constexpr int MenuCentreRow = 10;       // menus are centred on this row
 constexpr int MenuBoxColumn = 5;
 constexpr int ConnectorEndColumn = 40;  // the connector runs to here along the centre row
 constexpr Area MenuPanelBox{42, 3, 38, 14};
 constexpr Area MenuPanelClear{44, 4, 34, 12};
-constexpr Area MenuPanelText{45, 4, 32, 12};  // 32 cells by 12 rows, one panel line a row
+constexpr Area MenuPanelText{45, 4, PanelLineCells, PanelLineRows};  // 32 cells by 12 rows, one panel line a row
 
 // --- Help pages as shown ----------------------------------------------------
 constexpr Area HelpFrame{1, 1, 80, 22};
 constexpr Area HelpClear{2, 2, 78, 20};
-constexpr Area HelpText{3, 3, 76, 18};  // 76 cells by 18 rows, one help line a row
+constexpr Area HelpText{3, 3, HelpLineCells, HelpLinesPerScreen};  // 76 cells by 18 rows, one help line a row
 constexpr int HelpPageNumberColumn = 64;
 constexpr int HelpPromptColumn = 18, HelpPromptRow = 24;
 
@@ -57,9 +63,9 @@ constexpr Area PageEditorScreen{1, 1, 80, 20};  // cleared in colour 1
 constexpr Area PageEditorFrame{1, 1, 80, 19};
 constexpr Area PanelEditorBox{40, 3, 38, 14};
 constexpr Area PanelEditorClear{42, 4, 34, 12};  // filled with the panel's background
-constexpr Area PanelEditorText{43, 4, 32, 12};
+constexpr Area PanelEditorText{43, 4, PanelLineCells, PanelLineRows};
 constexpr Area HelpEditorClear{2, 1, 78, 18};  // filled with the page's background
-constexpr Area HelpEditorText{3, 1, 76, 18};
+constexpr Area HelpEditorText{3, 1, HelpLineCells, HelpLinesPerScreen};
 
 // --- Keyboard help and choice -------------------------------------------------
 constexpr Area KeyboardPicture{15, 3, 53, 16};  // the picture's first line at (15, 3), its last on row 18
@@ -71,6 +77,11 @@ constexpr Area ColourPickerArea{1, 21, 80, 5};
 constexpr int ForegroundSwatchRow = 22, BackgroundSwatchRow = 24;
 constexpr int SwatchColumn = 15;  // swatch c at SwatchColumn + 2c
 constexpr int PickerFrameWidth = 79;
+
+// --- Title screen and notices -----------------------------------------------
+constexpr Area TitleFrame{1, 1, 80, 23};
+constexpr Area FontNoticeBox{10, 6, 60, 11};
+constexpr Area WaitNoticeBox{28, 8, 25, 5};
 
 // --- Disk-error box -----------------------------------------------------------
 constexpr Area DiskErrorBox{20, 9, 40, 7};
