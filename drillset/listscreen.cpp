@@ -20,6 +20,13 @@ struct ListRow {
   int entry = 0;
 };
 
+// What the screen keeps from one pass to the next; the page itself is built
+// anew from the settings on every pass.
+struct ListPosition {
+  int top = 0;       // the entry of the first row; 0 when the section has no named entry
+  int selected = 1;  // the row of the selection bar, 1..16
+};
+
 struct ListPage {
   std::array<ListRow, pageRows> rows;
   int count = 0;
@@ -64,6 +71,75 @@ ListPage BuildPage(ListKind listKind, int top) {
   return page;
 }
 
+// Marks the first and last rows when there is more before or after them and
+// returns the keys that end a selection on this page.
+KeySet MarkPage(ListKind listKind, ListPage& page) {
+  KeySet accepted{KeyEnter, KeyEsc, KeyF8, KeyF9, KeyF10};
+  if (page.count == 0) return accepted;
+  if (PrevEntry(listKind, page.rows[0].entry) > 0) {
+    page.rows[0].caption[0] = '\x18';
+    accepted.Add(KeyPgUp);
+  }
+  if (NextEntry(listKind, page.last) > 0) {
+    page.rows[static_cast<size_t>(page.count - 1)].caption[0] = '\x19';
+    accepted.Add(KeyPgDn);
+  }
+  return accepted;
+}
+
+void DrawPage(ListKind listKind, const ListPage& page) {
+  // Cleared in the prompt line's colour, which is still current.
+  ClearArea(ListArea.x, ListArea.y, ListArea.w, ListArea.h);
+  for (int i = 0; i < page.count; ++i) DrawRow(listKind, page.rows[static_cast<size_t>(i)], ListArea.Row(i + 1));
+}
+
+// Moves the bar until a key of `accepted` arrives; Up on the first row and
+// Down on the last turn into PgUp and PgDn.
+void SelectRow(ListKind listKind, const ListPage& page, const KeySet& accepted, int& selected, KeyCode& key) {
+  do {
+    const ListRow* row = page.count > 0 ? &page.rows[static_cast<size_t>(selected - 1)] : nullptr;
+    if (row) {
+      SetColour(Colour::Bar);
+      MoveCursor(ListArea.x, ListArea.Row(selected));
+      PutText(Padded(row->caption, rowWidth));
+      SetColour(Colour::Text);
+    }
+    GetKey(key);
+    if (row) {
+      SetColour(Colour::Text);
+      MoveCursor(ListArea.x, ListArea.Row(selected));
+      PutText(std::string(rowWidth, ' '));
+      DrawRow(listKind, *row, ListArea.Row(selected));
+    }
+    if (key == KeyUp) {
+      if (selected > 1) {
+        --selected;
+      } else {
+        key = KeyPgUp;
+      }
+    } else if (key == KeyDown) {
+      if (selected < page.count) {
+        ++selected;
+      } else {
+        key = KeyPgDn;
+      }
+    }
+  } while (!accepted.Contains(key));
+}
+
+// PgUp goes back over up to a page of named entries, PgDn to the entry after the page.
+void TurnPage(ListKind listKind, const ListPage& page, ListPosition& position, KeyCode key) {
+  if (key == KeyPgUp) {
+    for (int i = 0; i < pageRows; ++i) {
+      int previous = PrevEntry(listKind, position.top);
+      if (previous == 0) break;
+      position.top = previous;
+    }
+  } else {
+    position.top = NextEntry(listKind, page.last);
+  }
+}
+
 }  // namespace
 
 void RunListScreen(int choice, KeyCode& key) {
@@ -73,69 +149,23 @@ void RunListScreen(int choice, KeyCode& key) {
   ClearWorkArea();
   ScreenGuard guard;
   SetListKeyLabels(listKind);
-  int top = NextEntry(listKind, 0);
+  ListPosition position{NextEntry(listKind, 0), 1};
   key = ' ';
-  int selected = 1;
   while (key != KeyEsc) {
     ShowPromptLine("Press PgUp, PgDn, \x18,\x19 .  [RETURN] to edit.");
     // An entry added to a list that was empty becomes the first row.
-    if (top == 0) top = NextEntry(listKind, 0);
-    ListPage page = BuildPage(listKind, top);
-    KeySet accepted{KeyEnter, KeyEsc, KeyF8, KeyF9, KeyF10};
-    if (page.count > 0 && PrevEntry(listKind, top) > 0) {
-      page.rows[0].caption[0] = '\x18';
-      accepted.Add(KeyPgUp);
-    }
-    if (page.count > 0 && NextEntry(listKind, page.last) > 0) {
-      page.rows[static_cast<size_t>(page.count - 1)].caption[0] = '\x19';
-      accepted.Add(KeyPgDn);
-    }
-    // Cleared in the prompt line's colour, which is still current.
-    ClearArea(ListArea.x, ListArea.y, ListArea.w, ListArea.h);
-    for (int i = 0; i < page.count; ++i) DrawRow(listKind, page.rows[static_cast<size_t>(i)], ListArea.Row(i + 1));
-    if (selected < 1 || selected > page.count) selected = 1;
-
-    do {
-      const ListRow* row = page.count > 0 ? &page.rows[static_cast<size_t>(selected - 1)] : nullptr;
-      if (row) {
-        SetColour(Colour::Bar);
-        MoveCursor(ListArea.x, ListArea.Row(selected));
-        PutText(Padded(row->caption, rowWidth));
-        SetColour(Colour::Text);
-      }
-      GetKey(key);
-      if (row) {
-        SetColour(Colour::Text);
-        MoveCursor(ListArea.x, ListArea.Row(selected));
-        PutText(std::string(rowWidth, ' '));
-        DrawRow(listKind, *row, ListArea.Row(selected));
-      }
-      if (key == KeyUp) {
-        if (selected > 1) {
-          --selected;
-        } else {
-          key = KeyPgUp;
-        }
-      } else if (key == KeyDown) {
-        if (selected < page.count) {
-          ++selected;
-        } else {
-          key = KeyPgDn;
-        }
-      }
-    } while (!accepted.Contains(key));
-
-    const int current = page.count > 0 ? page.rows[static_cast<size_t>(selected - 1)].entry : 0;
-    if (key == KeyPgUp) {
-      for (int i = 0; i < pageRows; ++i) {
-        int previous = PrevEntry(listKind, top);
-        if (previous == 0) break;
-        top = previous;
-      }
-    } else if (key == KeyPgDn) {
-      top = NextEntry(listKind, page.last);
+    if (position.top == 0) position.top = NextEntry(listKind, 0);
+    ListPage page = BuildPage(listKind, position.top);
+    const KeySet accepted = MarkPage(listKind, page);
+    DrawPage(listKind, page);
+    // The bar keeps its row across a rebuild while the page has that row.
+    if (position.selected < 1 || position.selected > page.count) position.selected = 1;
+    SelectRow(listKind, page, accepted, position.selected, key);
+    if (key == KeyPgUp || key == KeyPgDn) {
+      TurnPage(listKind, page, position, key);
     } else {
-      HandToEditor(listKind, key, current, selected);
+      const int current = page.count > 0 ? page.rows[static_cast<size_t>(position.selected - 1)].entry : 0;
+      HandToEditor(listKind, key, current, position.selected);
     }
   }
   ClearWorkArea();

@@ -8,6 +8,7 @@
 #include "screenlib/settings.h"
 
 std::int16_t currentColour = 0;
+void ResetColourState() { currentColour = 0; }
 
 const std::array<Byte, 30> defaultColours = {
     0x0F, 0x04, 0x1F, 0x0F, 0x20, 0x0F, 0x1F, 0x01, 0x0E, 0x04,  //

@@ -38,6 +38,8 @@ void InstallDiskErrorHandler() {
 
 void RestoreDiskErrorHandler() { SetDiskErrorHook(previousDiskErrorHandler); }
 
+void ResetDiskErrorState() { previousDiskErrorHandler = DefaultDiskErrorHook; }
+
 HookAnswer DiskErrorHandler(int errorCode) {
   ScreenGuard guard;
   DoubleBox(DiskErrorBox.x, DiskErrorBox.y, DiskErrorBox.w, DiskErrorBox.h);

@@ -10,6 +10,11 @@
 bool wideKeyBar = false;
 std::int16_t currentHelpPage = 0;
 
+void ResetMenuState() {
+  wideKeyBar = false;
+  currentHelpPage = 0;
+}
+
 namespace {
 
 constexpr Byte horizontal = 0xC4, vertical = 0xB3;

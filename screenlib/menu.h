@@ -10,6 +10,7 @@
 
 extern bool wideKeyBar;
 extern std::int16_t currentHelpPage;
+void ResetMenuState();  // the narrow key bar, no help page
 
 void DrawKeyBar();
 void SetKeyLabel(int k, std::string_view upper, std::string_view lower);
