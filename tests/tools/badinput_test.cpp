@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "drillset/settingsfile.h"
+#include "tests/support/testkit.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
 #include "tools/textform.h"
@@ -118,7 +119,10 @@ TEST_P(BadTextForm, IsReportedByPlaceAndWritesNothing) {
   EXPECT_EQ(dir.Files().size(), 2u) << "a temporary file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadTextForm, ::testing::ValuesIn(badTexts));
+INSTANTIATE_TEST_SUITE_P(Table, BadTextForm, ::testing::ValuesIn(badTexts),
+                         [](const ::testing::TestParamInfo<BadText>& info) {
+                           return TestName(info.param.place) + "_" + std::to_string(info.index);
+                         });
 
 // A valid file to damage.
 std::string GoodFile() {
