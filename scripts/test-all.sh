@@ -16,7 +16,8 @@ fuzz_seconds=${DRILL_FUZZ_SECONDS:-60}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-# stage NAME COMMAND...: runs the command quietly; on failure shows all it said.
+# stage NAME COMMAND...: runs the command quietly; on failure shows what it
+# said.
 stage() {
   local name=$1
   shift
@@ -24,7 +25,8 @@ stage() {
     echo "ok    $name$(summary)"
   else
     echo "FAIL  $name"
-    cat "$log"
+    # All it said but the lines of tests that passed.
+    grep -vE '^ *Start +[0-9]+: |Test +#[0-9]+: .* +Passed +[0-9.]+ sec$' "$log" || true
     exit 1
   fi
 }
