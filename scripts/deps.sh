@@ -26,8 +26,7 @@ drill_need_packages() {
 }
 
 # What building and running the programs needs.
-DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev)
-# What the tests need on top: tmux for the end-to-end tests, clang for the
-# sanitizer and fuzzing build.
-DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev)
+DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev)
+# What the tests need on top: the test and benchmark libraries, tmux for the
+# end-to-end tests, clang for the sanitizer and fuzzing build.
+DRILL_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev)
