@@ -12,7 +12,7 @@ drill_need_packages "${DRILL_BUILD_PACKAGES[@]}"
 # libraries) are not needed to run them.
 echo "Configuring the build in build/ ..."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-echo "Building drillset, fontload, waitnote, drillsettings and the sample settings (a minute the first time) ..."
+echo "Building the programs and the sample settings (a minute the first time) ..."
 ninja -C build -j "${DRILL_JOBS:-$(nproc)}" drillset fontload waitnote drillsettings samples
 
 mkdir -p scratch
