@@ -103,6 +103,26 @@ TEST_F(FontloadE2E, FailingPrintCommandIsAGeneralFailureAndTheAbortSaysWhy) {
       << s->Capture();
 }
 
+// The run-time error starts below the notice's screen, which stays whole.
+TEST_F(FontloadE2E, MissingFontReportsBelowTheWholeNotice) {
+  fs::remove(dir / "PROHEB.PRO");
+  auto s = Start((dir / "printer.out").string());
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->Resize(80, 28);
+  s->SendKeys({"Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 2);
+  std::vector<std::string> lines = s->Lines();
+  ASSERT_EQ(lines.size(), 28u);
+  EXPECT_EQ(Row(*s, 15, 12, 49), question);
+  EXPECT_EQ(Row(*s, 15, 69, 69), "║");
+  EXPECT_EQ(Row(*s, 16, 10, 10), "╚");
+  for (int y = 17; y <= 25; ++y) EXPECT_EQ(lines[y - 1], std::string(80, ' ')) << "row " << y;
+  EXPECT_NE(lines[25].find("Runtime error 2: PROHEB.PRO could not be opened"), std::string::npos)
+      << s->Capture();
+}
+
 TEST_F(FontloadE2E, NoSendsNothing) {
   fs::path printer = dir / "printer.out";
   auto s = Start(printer.string());
