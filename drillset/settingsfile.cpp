@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drillset/settingslock.h"
+
 const char* const SettingsFileName = "HEBREW.FIL";
 std::array<Float48, 8> sectionPos;
 
@@ -390,6 +392,7 @@ bool ReplaceFile(const BlockFile& file, const struct stat& st) {
 }  // namespace
 
 void LoadSettings() {
+  LockSettingsFile(FindFileNoCase(SettingsFileName));
   struct stat st;
   int fd = -1;
   BlockFile file = ReadSettingsFile(st, fd);

@@ -1,6 +1,7 @@
 #include "screenlib/filelock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,27 @@ bool TryLockFile(int fd, LockHolder& holder) {
   // The note is a courtesy: without it the lock still holds.
   SetLock(fd, Range(type, NoteBase + ::getpid(), 1));
   return true;
+}
+
+LockResult LockNamedFile(const std::string& name, int& fd, LockHolder& holder) {
+  fd = -1;
+  holder = LockHolder{};
+  // Never blocks on a FIFO, never takes a terminal.
+  const int flags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int opened = ::open(name.c_str(), O_RDWR | flags);
+  if (opened < 0 && (errno == EACCES || errno == EROFS)) opened = ::open(name.c_str(), O_RDONLY | flags);
+  if (opened < 0) return LockResult::NoFile;
+  struct stat st;
+  if (::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(opened);
+    return LockResult::NoFile;
+  }
+  if (!TryLockFile(opened, holder)) {
+    ::close(opened);
+    return LockResult::Refused;
+  }
+  fd = opened;
+  return LockResult::Taken;
 }
 
 std::string HolderText(const LockHolder& holder) {

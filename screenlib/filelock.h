@@ -22,5 +22,12 @@ struct LockHolder {
 // counts as taken.
 bool TryLockFile(int fd, LockHolder& holder);
 
+// The same for a file by its name: opens it (read and write where allowed)
+// and takes the lock. Taken: fd is the open file, which holds the lock until
+// it is closed. NoFile: the name is not an existing regular file, so there
+// is nothing to lock (what follows reports why, if it matters).
+enum class LockResult { Taken, Refused, NoFile };
+LockResult LockNamedFile(const std::string& name, int& fd, LockHolder& holder);
+
 // "drillset (process 1234)", or "another program" where it is not known.
 std::string HolderText(const LockHolder& holder);

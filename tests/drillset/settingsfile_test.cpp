@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "drillset/settingslock.h"
+#include "screenlib/filelock.h"
 #include "tests/drillset/hebrewfile.h"
 
 namespace {
@@ -94,6 +96,7 @@ class SettingsFileTest : public ::testing::Test {
     fs::current_path(dir);
   }
   void TearDown() override {
+    ReleaseSettingsLock();
     fs::current_path(oldCwd);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(dir);
@@ -505,6 +508,27 @@ TEST_F(SettingsFileTest, SaveUpdatesInPlaceWhereAReplacementWouldLoseSomething) 
     }
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
   }
+}
+
+// --- One program at a time -------------------------------------------------------------
+
+// The lock is taken before anything is read, and held after the load; the
+// refusal names the holder (here this test program, through a second open).
+TEST_F(SettingsFileTest, LoadIsRefusedWhileAnotherHoldsTheFileAndHoldsItAfterwards) {
+  SampleHebrewFile().Write();
+  int other = -1;
+  LockHolder holder;
+  ASSERT_EQ(LockNamedFile("HEBREW.FIL", other, holder), LockResult::Taken);
+  Outcome o = Try(LoadSettings);
+  EXPECT_EQ(o.code, 5);
+  EXPECT_EQ(o.report, "Runtime error 5: HEBREW.FIL is in use by drillset_tests (process " +
+                          std::to_string(::getpid()) + "); end that one first");
+  EXPECT_TRUE(menus[3].title.Empty()) << "settings were read under another's lock";
+  ::close(other);
+
+  EXPECT_EQ(Try(LoadSettings).code, -1);
+  EXPECT_EQ(LockNamedFile("HEBREW.FIL", other, holder), LockResult::Refused);
+  EXPECT_EQ(holder.pid, ::getpid());
 }
 
 // --- Files that cannot be opened or are malformed -------------------------------------
