@@ -188,26 +188,85 @@ TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheScreenAndTheReport) {
   EXPECT_EQ(session.Format("#{alternate_on}"), "0");
 }
 
+struct SignalCase {
+  int sig;
+  const char* name;
+};
+
+class FatalSignal : public testing::TestWithParam<SignalCase> {};
+
+// Starts keyecho in a shell that records its pid and, once it has ended, the
+// line discipline it left.
+struct SignalledSession {
+  WorkDir work;
+  TmuxSession session;
+  pid_t pid = 0;
+  explicit SignalledSession(const std::string& name)
+      : work(name),
+        session(work.path, "sh -c 'echo $$ > pid; exec " + ProgramPath("keyecho") + "'; stty -a > stty; sleep 30") {}
+  bool Start() {
+    if (!session.WaitForText("keyecho ready")) return false;
+    pid = std::atoi(ReadText(work.path + "/pid").c_str());
+    return pid > 0;
+  }
+  std::string Stty() {
+    for (int i = 0; i < 250 && ReadText(work.path + "/stty").find("echo") == std::string::npos; ++i) usleep(20000);
+    return ReadText(work.path + "/stty");
+  }
+};
+
 // A fatal signal restores the terminal (modes and line discipline) before
 // the default action ends the program.
-TEST(TerminalEndToEnd, FatalSignalsRestoreTheTerminal) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
-    SCOPED_TRACE(sig);
-    WorkDir work("signal" + std::to_string(sig));
-    const std::string& dir = work.path;
-    TmuxSession session(dir, "sh -c 'echo $$ > pid; exec " + ProgramPath("keyecho") + "'; stty -a > stty; sleep 30");
-    ASSERT_TRUE(session.WaitForText("keyecho ready"));
-    pid_t pid = std::atoi(ReadText(dir + "/pid").c_str());
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(session.Format("#{alternate_on}"), "1");
-    ASSERT_EQ(kill(pid, sig), 0);
-    for (int i = 0; i < 250 && ReadText(dir + "/stty").find("echo") == std::string::npos; ++i) usleep(20000);
-    std::string stty = ReadText(dir + "/stty");
-    for (const char* mode : {"icanon", "echo", "isig", "icrnl"}) EXPECT_TRUE(HasWord(stty, mode)) << mode << "\n" << stty;
-    EXPECT_EQ(session.Format("#{alternate_on}"), "0");
-    EXPECT_EQ(session.Format("#{keypad_cursor_flag}"), "0");
-    EXPECT_EQ(session.Format("#{cursor_flag}"), "1");
-  }
+TEST_P(FatalSignal, RestoresTheTerminal) {
+  SignalledSession s(GetParam().name);
+  ASSERT_TRUE(s.Start());
+  EXPECT_EQ(s.session.Format("#{alternate_on}"), "1");
+  ASSERT_EQ(kill(s.pid, GetParam().sig), 0);
+  std::string stty = s.Stty();
+  for (const char* mode : {"icanon", "echo", "isig", "icrnl"}) EXPECT_TRUE(HasWord(stty, mode)) << mode << "\n" << stty;
+  EXPECT_EQ(s.session.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(s.session.Format("#{keypad_cursor_flag}"), "0");
+  EXPECT_EQ(s.session.Format("#{cursor_flag}"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FatalSignal,
+    testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"}, SignalCase{SIGINT, "INT"},
+                    SignalCase{SIGQUIT, "QUIT"}, SignalCase{SIGSEGV, "SEGV"}, SignalCase{SIGABRT, "ABRT"},
+                    SignalCase{SIGUSR1, "USR1"}, SignalCase{SIGUSR2, "USR2"}, SignalCase{SIGPIPE, "PIPE"},
+                    SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXFSZ, "XFSZ"}, SignalCase{SIGXCPU, "XCPU"},
+                    SignalCase{SIGPROF, "PROF"}, SignalCase{SIGSYS, "SYS"}, SignalCase{SIGTRAP, "TRAP"},
+                    SignalCase{SIGVTALRM, "VTALRM"}, SignalCase{SIGIO, "IO"}, SignalCase{SIGRTMIN, "RTMIN"}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// Suspended, the program hands the terminal back (normal screen, cursor
+// keys, implicit bidi); continued, it takes it again and draws its screen.
+TEST(TerminalEndToEnd, SuspendHandsTheTerminalBackAndContinueRedraws) {
+  WorkDir dir("suspend");
+  // A shell with job control, as a user's: Enter at its prompt continues the
+  // program in the foreground.
+  TmuxSession session(dir.path, "sh -c 'set -m; " + ProgramPath("keyecho") + " & echo $! > pid; fg; read x; fg'");
+  ASSERT_TRUE(session.WaitForText("keyecho ready"));
+  pid_t pid = std::atoi(ReadText(dir.path + "/pid").c_str());
+  ASSERT_GT(pid, 0);
+  session.SendKeys({"a"});
+  ASSERT_TRUE(session.WaitForText("61"));
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  for (int i = 0; i < 250 && session.Format("#{alternate_on}") != "0"; ++i) usleep(20000);
+  EXPECT_EQ(session.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(session.Format("#{keypad_cursor_flag}"), "0");
+  session.SendKeys({"Enter"});
+  for (int i = 0; i < 250 && session.Format("#{alternate_on}") != "1"; ++i) usleep(20000);
+  EXPECT_EQ(session.Format("#{alternate_on}"), "1");
+  EXPECT_TRUE(session.WaitForText("keyecho ready"));
+  EXPECT_TRUE(session.WaitForText("61"));
+  // Keys still arrive in the program's modes.
+  session.SendKeys({"F1"});
+  EXPECT_TRUE(session.WaitForText("61 00 3B"));
+  session.SendKeys({"q"});
+  int status = -1;
+  ASSERT_TRUE(session.WaitForExit(status));
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
