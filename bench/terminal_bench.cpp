@@ -34,8 +34,10 @@
 #include "screenlib/settings.h"
 #include "screenlib/terminal.h"
 
-// Last: its macros (move, erase, timeout, ...) must not reach the headers above.
-#include <curses.h>
+// Last: its capability macros must not reach the headers above.
+#include <term.h>
+#undef lines
+#undef columns
 
 namespace {
 

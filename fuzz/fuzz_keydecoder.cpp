@@ -31,6 +31,7 @@ const KeyTable& Table() {
 // then that many bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string pending;
+  PasteState paste;
   std::size_t i = 0;
   int codePage = size > 0 && (data[0] & 1) ? 437 : 862;
   while (i + 2 <= size) {
@@ -40,10 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (n > size - i) n = size - i;
     pending.append(reinterpret_cast<const char*>(data + i), n);
     i += n;
-    DecodedKeys d = DecodeKeys(pending, elapsed, Table(), codePage);
+    DecodedKeys d = DecodeKeys(pending, elapsed, Table(), codePage, paste);
     if (d.used > pending.size()) std::abort();
-    for (const RawKey& k : d.keys) {
-      if (k.ch == 0 && k.scan == 0) std::abort();
+    for (const DecodedKey& k : d.keys) {
+      if (k.key.ch == 0 && k.key.scan == 0) std::abort();
+      // A pasted key is a character or Enter, never Esc, Backspace or a scan code.
+      if (k.pasted && (k.key.ch == 0 || k.key.ch == 27 || k.key.ch == 8)) std::abort();
     }
     pending.erase(0, d.used);
     if (pending.size() > 64) std::abort();

@@ -34,13 +34,18 @@ struct TerminalSession {
     signals.SaveProgramModes();
   }
 
-  // Acts on what the signal handlers flagged.
-  void HandleEvents() {
-    TerminalSignals::Events e = signals.TakeEvents();
-    if (e.resized) {
-      screen.Resized();
-    } else if (e.resumed) {
-      screen.Resized();  // the size may have changed while away
+  // Reads input; acts on what the signal handlers flagged. Keys typed while
+  // the terminal is too small are dropped with a bell: the user cannot see
+  // what they would act on.
+  void Read(bool wait) {
+    if (input.Read(wait) == TerminalInput::Result::Woken) {
+      TerminalSignals::Events e = signals.TakeEvents();
+      // Back from a suspension the size may have changed too.
+      if (e.resized || e.resumed) screen.Resized();
+    }
+    if (screen.TooSmall() && !input.Keys().empty()) {
+      input.Keys().clear();
+      screen.Bell();
     }
   }
 
@@ -63,22 +68,17 @@ class TerminalBackend : public ConsoleBackend {
     if (session_) session_->screen.Present(cells, cursorX, cursorY);
   }
 
-  // Keys typed while the terminal is too small are held back, in order, until
-  // it is large enough again: the user cannot see what they would act on.
   bool KeyAvailable() override {
     if (!session_) return false;
-    if (session_->input.Keys().empty() && session_->input.Read(false) == TerminalInput::Result::Woken)
-      session_->HandleEvents();
-    return !session_->screen.TooSmall() && !session_->input.Keys().empty();
+    if (session_->input.Keys().empty()) session_->Read(false);
+    return !session_->input.Keys().empty();
   }
 
   RawKey WaitKey() override {
     if (!session_) RunError(5, "no terminal to read keys from");
-    std::deque<RawKey>& keys = session_->input.Keys();
-    while (session_->screen.TooSmall() || keys.empty()) {
-      if (session_->input.Read(true) == TerminalInput::Result::Woken) session_->HandleEvents();
-    }
-    RawKey k = keys.front();
+    std::deque<DecodedKey>& keys = session_->input.Keys();
+    while (keys.empty()) session_->Read(true);
+    RawKey k = keys.front().key;
     keys.pop_front();
     return k;
   }

@@ -1,8 +1,6 @@
-// Drawing of the terminal backend through ncursesw.
-#define NCURSES_WIDECHAR 1
+// Drawing of the terminal backend, on the terminal's description (terminfo).
 #include "screenlib/terminaldraw.h"
 
-#include <curses.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -12,10 +10,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "screenlib/glyphs.h"
+#include "screenlib/terminalkeys.h"
 
+// term.h names every capability as a macro.
 #undef lines
 #undef columns
+#undef bell
 
 namespace {
 
@@ -26,17 +26,6 @@ constexpr char TooSmallText[] = "Please enlarge the terminal to at least 80 colu
 // mode), and gets its implicit mode back at the end.
 constexpr char BidiExplicit[] = "\x1b[8l";
 constexpr char BidiImplicit[] = "\x1b[8h";
-
-// PC colour order (blue first) to the terminal's (red first).
-constexpr short pcToTerminal[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-enum class ColourMode {
-  Full,   // 16 foregrounds on 8 backgrounds, one pair each (pairs 1..128)
-  Eight,  // 8 colours, bright as bold; 64 pairs with grey on black as pair 0
-  Mono,   // no colours: background as reverse, bright as bold
-};
-ColourMode colourMode = ColourMode::Mono;
 
 void WriteAll(const std::string& s) {
   const char* p = s.data();
@@ -52,217 +41,159 @@ void WriteAll(const std::string& s) {
   }
 }
 
-std::string Cap(const char* name, const char* fallback) {
+const char* Str(const char* name) {
   const char* s = tigetstr(name);
-  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? fallback : s;
+  return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
 }
 
-short PairOf(int fg, int bg) {
-  if (colourMode == ColourMode::Full) return static_cast<short>(1 + bg * 16 + fg);
-  // Pair 0 is the terminal's own grey on black, so the 64 combinations fit
-  // the 64 pairs of an 8-colour terminal.
-  return static_cast<short>(bg * 8 + (7 - (fg & 7)));
+std::string Cap(const char* name, const char* fallback = "") {
+  const char* s = Str(name);
+  return s ? WithoutPadding(s) : fallback;
 }
 
-int InitColours() {
-  colourMode = ColourMode::Mono;
-  if (!has_colors() || start_color() != OK) return 0;
-  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
-    colourMode = ColourMode::Full;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        short f = fg < 8 ? pcToTerminal[fg] : static_cast<short>(8 + pcToTerminal[fg - 8]);
-        init_pair(PairOf(fg, bg), f, pcToTerminal[bg]);
-      }
-    }
-    return COLORS;
-  }
-  if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    colourMode = ColourMode::Eight;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 8; ++fg) {
-        short pair = PairOf(fg, bg);
-        if (pair != 0) init_pair(pair, pcToTerminal[fg], pcToTerminal[bg]);
-      }
-    }
-    return COLORS;
-  }
-  return 0;
+std::string Param(const char* name, int a, int b = 0) {
+  const char* s = Str(name);
+  return s ? WithoutPadding(tiparm(s, a, b)) : std::string();
 }
 
-void CellOf(Byte ch, Byte attr, int codePage, cchar_t& cell) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-  attr_t a = (attr & 0x80) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  switch (colourMode) {
-    case ColourMode::Full:
-      pair = PairOf(fg, bg);
-      break;
-    case ColourMode::Eight:
-      pair = PairOf(fg, bg);
-      if (fg >= 8) a |= A_BOLD;
-      break;
-    case ColourMode::Mono:
-      if (bg != 0) a |= A_REVERSE;
-      if (fg >= 8) a |= A_BOLD;
-      break;
+// The capabilities the screen uses, and whether they are the ECMA-48 forms
+// the encoder can put together itself.
+TerminalCaps LoadCaps() {
+  TerminalCaps c;
+  int colours = tigetnum("colors");
+  c.colours = colours >= 16 ? 16 : colours >= 8 ? 8 : 0;
+  c.boldString = Cap("bold");
+  c.blinkString = Cap("blink");
+  c.reverseString = Cap("rev");
+  c.bold = !c.boldString.empty();
+  c.blink = !c.blinkString.empty();
+  c.reverse = !c.reverseString.empty();
+  c.sgr0 = Cap("sgr0", "\x1b[m");
+  for (int i = 0; i < c.colours && i < 16; ++i) c.setaf[static_cast<std::size_t>(i)] = Param("setaf", i);
+  for (int i = 0; i < 8 && c.colours >= 8; ++i) c.setab[static_cast<std::size_t>(i)] = Param("setab", i);
+  if (c.colours >= 8 && (c.setaf[1].empty() || c.setab[1].empty())) c.colours = 0;
+  bool ansi = (!c.bold || c.boldString == "\x1b[1m") && (!c.blink || c.blinkString == "\x1b[5m") &&
+              (!c.reverse || c.reverseString == "\x1b[7m");
+  if (c.colours >= 8) ansi = ansi && c.setaf[1] == "\x1b[31m" && c.setab[1] == "\x1b[41m";
+  if (c.colours >= 16) ansi = ansi && c.setaf[9] == "\x1b[91m";
+  c.ansiSgr = ansi;
+  // Terminals with colour understand the ECMA-48 "off" codes; a VT100 does not.
+  c.sgrOff = c.colours >= 8;
+  c.ansiCursor = Param("cup", 4, 9) == "\x1b[5;10H" && Cap("cuf1") == "\x1b[C";
+  c.columnMove = Param("hpa", 9) == "\x1b[10G";
+  if (!c.ansiCursor) {
+    c.cup.resize(VisibleBytes / 2);
+    for (int y = 0; y < ScreenRows; ++y)
+      for (int x = 0; x < ScreenColumns; ++x) c.cup[static_cast<std::size_t>(y * ScreenColumns + x)] = Param("cup", y, x);
   }
-  wchar_t text[2] = {static_cast<wchar_t>(GlyphOf(ch, codePage)), 0};
-  setcchar(&cell, text, a, pair, nullptr);
+  c.clear = Cap("clear", "\x1b[H\x1b[2J");
+  c.marginHolds = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
+  return c;
+}
+
+// Keys one at a time as they come, nothing echoed, no signals from keys,
+// no flow control: every key reaches the program.
+void SetProgramModes(const struct termios& shell) {
+  struct termios t = shell;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
 }
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(int codePage) : codePage_(codePage) {
-  set_escdelay(0);  // keys are decoded by the backend, never by curses
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
+std::vector<std::string> TooSmallLines(int columns) {
+  std::vector<std::string> lines(1);
+  int width = columns > 0 ? columns : 1;
+  std::string_view text = TooSmallText;
+  while (!text.empty()) {
+    std::size_t end = text.find(' ');
+    std::string_view word = text.substr(0, end).substr(0, static_cast<std::size_t>(width));
+    std::string& line = lines.back();
+    if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(width)) {
+      lines.emplace_back(word);
+    } else {
+      if (!line.empty()) line += ' ';
+      line += word;
+    }
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return lines;
+}
+
+TerminalScreen::TerminalScreen(int codePage) {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) {
     const char* name = std::getenv("TERM");
     RunError(5, std::string("the terminal type \"") + (name ? name : "") + "\" is not known");
   }
-  WriteAll(BidiExplicit);
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  // Draw each update whole, even while keys are waiting: the program reads
-  // every key anyway, and a skipped update would lag behind the keys.
-  typeahead(-1);
-  keypad(stdscr, TRUE);  // the application keypad: its keys are told apart
-  scrollok(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  curs_set(1);
-  colours_ = InitColours();
-  tooSmall_ = LINES < ScreenRows || COLS < ScreenColumns;
+  caps_ = LoadCaps();
+  keypadOn_ = Cap("smkx");
+  keypadOff_ = Cap("rmkx");
+  cursorNormal_ = Cap("cnorm", "\x1b[?25h");
+  sgr0_ = caps_.sgr0;
+  bell_ = Cap("bel", "\a");
+  haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
+  if (haveShellModes_) SetProgramModes(shellModes_);
+  ReadSize();
+  encoder_ = std::make_unique<ScreenEncoder>(caps_, codePage);
+  // The application keypad: its keys are told apart from the digits.
+  WriteAll(EnterString());
 }
 
 TerminalScreen::~TerminalScreen() {
-  endwin();
-  if (haveCells_) RepaintLastScreen();
-  WriteAll(std::string(BidiImplicit) + "\x1b[?25h");
-  delscreen(screen_);
+  // The screen stays as drawn; only the modes go back.
+  WriteAll(sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_);
+  if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
+  del_curterm(cur_term);
 }
 
 std::string TerminalScreen::LeaveString() const {
-  return Cap("sgr0", "\x1b[0m") + Cap("rmkx", "") + Cap("rmcup", "") + Cap("cnorm", "\x1b[?25h") + BidiImplicit + "\r\n";
+  return sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_ + "\r\n";
 }
 
-std::string TerminalScreen::EnterString() const { return Cap("smcup", "") + Cap("smkx", "") + BidiExplicit; }
+std::string TerminalScreen::EnterString() const { return keypadOn_ + PasteModeOn + BidiExplicit; }
+
+void TerminalScreen::ReadSize() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows_ = ws.ws_row;
+    columns_ = ws.ws_col;
+  } else {
+    int r = tigetnum("lines"), c = tigetnum("cols");
+    rows_ = r > 0 ? r : ScreenRows;
+    columns_ = c > 0 ? c : ScreenColumns;
+  }
+  tooSmall_ = rows_ < ScreenRows || columns_ < ScreenColumns;
+}
 
 void TerminalScreen::Present(const Byte* cells, int cursorX, int cursorY) {
   std::memcpy(last_, cells, VisibleBytes);
   haveCells_ = true;
-  cursorX_ = cursorX < 1 ? 1 : cursorX > ScreenColumns ? ScreenColumns : cursorX;
-  cursorY_ = cursorY < 1 ? 1 : cursorY > ScreenRows ? ScreenRows : cursorY;
+  cursorX_ = cursorX;
+  cursorY_ = cursorY;
   Draw();
 }
 
-void TerminalScreen::Bell() { beep(); }
-
-void TerminalScreen::ShowTooSmall() {
-  erase();
-  // Word-wrapped to the width there is.
-  int width = COLS > 0 ? COLS : 1, y = 0, x = 0;
-  std::string_view text = TooSmallText;
-  while (!text.empty() && y < LINES) {
-    std::size_t end = text.find(' ');
-    std::string_view word = text.substr(0, end);
-    if (x > 0 && x + 1 + static_cast<int>(word.size()) > width) {
-      ++y;
-      x = 0;
-    } else if (x > 0) {
-      mvaddch(y, x++, ' ');
-    }
-    if (y >= LINES) break;
-    mvaddnstr(y, x, word.data(), static_cast<int>(word.size()));
-    x += static_cast<int>(word.size());
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
-  refresh();
-  messageShown_ = true;
-  shownValid_ = false;
-}
+void TerminalScreen::Bell() { WriteAll(bell_); }
 
 void TerminalScreen::Draw() {
-  tooSmall_ = LINES < ScreenRows || COLS < ScreenColumns;
   if (tooSmall_) {
-    ShowTooSmall();
+    if (!messageShown_) WriteAll(encoder_->PlainText(TooSmallLines(columns_)));
+    messageShown_ = true;
     return;
   }
-  if (messageShown_) {
-    erase();
-    messageShown_ = false;
-    shownValid_ = false;
-  }
-  if (haveCells_) {
-    for (int i = 0; i < VisibleBytes; i += 2) {
-      if (shownValid_ && shown_[i] == last_[i] && shown_[i + 1] == last_[i + 1]) continue;
-      cchar_t cell;
-      CellOf(last_[i], last_[i + 1], codePage_, cell);
-      mvadd_wchnstr(i / 2 / ScreenColumns, i / 2 % ScreenColumns, &cell, 1);
-    }
-    std::memcpy(shown_, last_, VisibleBytes);
-    shownValid_ = true;
-  }
-  move(cursorY_ - 1, cursorX_ - 1);
-  refresh();
+  messageShown_ = false;
+  if (haveCells_) WriteAll(encoder_->Update(last_, cursorX_, cursorY_));
 }
 
 void TerminalScreen::Resized() {
-  struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
-  Redraw();
-}
-
-void TerminalScreen::Redraw() {
-  erase();
-  clearok(curscr, TRUE);
-  shownValid_ = false;
+  ReadSize();
+  encoder_->Invalidate();
   messageShown_ = false;
   Draw();
-}
-
-// The last screen on the terminal's normal screen, in plain escape sequences,
-// after ncurses has let go of the terminal.
-void TerminalScreen::RepaintLastScreen() {
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";
-  int rows = LINES < ScreenRows ? LINES : ScreenRows;
-  int cols = COLS < ScreenColumns ? COLS : ScreenColumns;
-  for (int y = 0; y < rows; ++y) {
-    out += "\x1b[" + std::to_string(y + 1) + ";1H";
-    int lastAttr = -1;
-    for (int x = 0; x < cols; ++x) {
-      int o = (y * ScreenColumns + x) * 2;
-      if (last_[o + 1] != lastAttr) {
-        lastAttr = last_[o + 1];
-        out += SgrOfAttr(static_cast<Byte>(lastAttr), colours_);
-      }
-      AppendUtf8(out, GlyphOf(last_[o], codePage_));
-    }
-  }
-  int cx = cursorX_ <= cols ? cursorX_ : cols;
-  int cy = cursorY_ <= rows ? cursorY_ : rows;
-  out += "\x1b[0m\x1b[" + std::to_string(cy) + ";" + std::to_string(cx) + "H";
-  WriteAll(out);
-}
-
-std::string SgrOfAttr(Byte attr, int colours) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-  std::string s = "\x1b[0";
-  if (attr & 0x80) s += ";5";
-  if (colours >= 8) {
-    int base = pcToTerminal[fg & 7];
-    if (fg >= 8 && colours >= 16) {
-      s += ";" + std::to_string(90 + base);
-    } else {
-      if (fg >= 8) s += ";1";
-      s += ";" + std::to_string(30 + base);
-    }
-    s += ";" + std::to_string(40 + pcToTerminal[bg]);
-  } else {
-    if (fg >= 8) s += ";1";
-    if (bg != 0) s += ";7";
-  }
-  return s + "m";
 }

@@ -1,30 +1,32 @@
-// Drawing of the terminal backend: the console's cells on the terminal,
-// through ncursesw, and the program's last screen left on the terminal's
-// normal screen at the end.
+// Drawing of the terminal backend: the terminal taken at start (its
+// description from terminfo, the line discipline for keys) and given back at
+// the end with the program's last screen left on it; the console's cells
+// shown through the screen encoder, one write() per update.
 #pragma once
 
+#include <termios.h>
+
+#include <memory>
 #include <string>
 
 #include "screenlib/console.h"
-
-struct screen;
+#include "screenlib/terminalencoder.h"
 
 class TerminalScreen {
  public:
-  // Takes the terminal (curses on standard input and output). Ends the
-  // program with run-time error 5 when the terminal type is unknown.
+  // Takes the terminal on standard input and output. Ends the program with
+  // run-time error 5 when the terminal type is unknown.
   explicit TerminalScreen(int codePage);
-  // Lets go of the terminal and leaves the last screen drawn on it.
+  // Gives the terminal back as it was found, the last screen left on it.
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   // Shows 4000 bytes of cells and the cursor (1-based).
   void Present(const Byte* cells, int cursorX, int cursorY);
-  // The terminal changed size, or was handed back after a suspension:
-  // everything is drawn anew.
+  // The terminal changed size, or its screen is no longer known (back from
+  // a suspension): drawn again whole, once.
   void Resized();
-  void Redraw();
   bool TooSmall() const { return tooSmall_; }
   void Bell();
 
@@ -34,22 +36,20 @@ class TerminalScreen {
 
  private:
   void Draw();
-  void ShowTooSmall();
-  void RepaintLastScreen();
+  void ReadSize();
 
-  struct screen* screen_ = nullptr;
-  int codePage_;
-  int colours_ = 0;
+  TerminalCaps caps_;
+  std::unique_ptr<ScreenEncoder> encoder_;
+  std::string keypadOn_, keypadOff_, cursorNormal_, sgr0_, bell_;
+  struct termios shellModes_ {};
+  bool haveShellModes_ = false;
+  int rows_ = ScreenRows, columns_ = ScreenColumns;
   bool tooSmall_ = false;
   bool messageShown_ = false;
-  bool shownValid_ = false;  // shown_ is what the terminal holds
-  bool haveCells_ = false;   // last_ holds a screen of the program
-  Byte shown_[ScreenColumns * ScreenRows * 2] = {};
+  bool haveCells_ = false;  // last_ holds a screen of the program
   Byte last_[ScreenColumns * ScreenRows * 2] = {};
   int cursorX_ = 1, cursorY_ = 1;
 };
 
-// The SGR sequence that shows a PC attribute on a terminal with that many
-// colours: 16 or more show bright foregrounds as such, 8 as bold, none as
-// bold and reverse. Used to leave the last screen behind.
-std::string SgrOfAttr(Byte attr, int colours);
+// The request to enlarge a terminal that is too small, word-wrapped to its width.
+std::vector<std::string> TooSmallLines(int columns);

@@ -18,7 +18,7 @@ class TerminalInput {
   // what is there already. Ends the program with run-time error 5 when the
   // terminal is gone.
   Result Read(bool wait);
-  std::deque<RawKey>& Keys() { return keys_; }
+  std::deque<DecodedKey>& Keys() { return keys_; }
 
  private:
   long ElapsedMs() const;
@@ -27,7 +27,8 @@ class TerminalInput {
   int codePage_;
   int wakeFd_;
   std::string pending_;  // bytes of a sequence not yet complete
+  PasteState paste_;
   long lastArrival_ = 0;
-  std::deque<RawKey> keys_;
+  std::deque<DecodedKey> keys_;
   int failedReads_ = 0;
 };

@@ -238,37 +238,73 @@ int Utf8At(std::string_view b, char32_t& ch) {
 }
 
 // A typed character at the front of bytes: bytes used, 0 to wait for more.
-std::size_t DecodeCharAt(std::string_view b, bool late, int codePage, std::vector<RawKey>& out, bool afterEsc) {
+std::size_t DecodeCharAt(std::string_view b, bool late, int codePage, std::vector<DecodedKey>& out, bool afterEsc) {
   char32_t ch = 0;
   int n = Utf8At(b, ch);
   if (n == 0 && !late) return 0;
   if (n <= 0) {
-    if (afterEsc) out.push_back({27, 0});
+    if (afterEsc) out.push_back({{27, 0}});
     return 1;
   }
   if (afterEsc) {
     if (Byte alt = AltScanOfChar(ch)) {
-      out.push_back(ScanKey(alt));
+      out.push_back({ScanKey(alt)});
       return static_cast<std::size_t>(n);
     }
     // Esc and a character with no Alt chord of its own: both keys, in order.
-    out.push_back({27, 0});
+    out.push_back({{27, 0}});
   }
   RawKey k;
-  if (DecodeTypedChar(ch, codePage, k)) out.push_back(k);
+  if (DecodeTypedChar(ch, codePage, k)) out.push_back({k});
+  return static_cast<std::size_t>(n);
+}
+
+constexpr std::string_view PasteStart = "\x1b[200~", PasteEnd = "\x1b[201~";
+
+// Inside a pasted block: characters as typed and line breaks as Enter; an Esc
+// is only the start of the end mark, and other control codes are dropped.
+std::size_t DecodePastedAt(std::string_view b, bool late, int codePage, PasteState& paste,
+                           std::vector<DecodedKey>& out) {
+  if (b[0] == Esc) {
+    if (b.substr(0, PasteEnd.size()) == PasteEnd) {
+      paste = PasteState{};
+      return PasteEnd.size();
+    }
+    if (b.size() < PasteEnd.size() && PasteEnd.substr(0, b.size()) == b && !late) return 0;
+    return 1;
+  }
+  char32_t ch = 0;
+  int n = Utf8At(b, ch);
+  if (n == 0 && !late) return 0;
+  if (n <= 0) return 1;
+  bool afterCr = paste.afterCr;
+  paste.afterCr = ch == '\r';
+  RawKey k;
+  if (ch == '\r' || (ch == '\n' && !afterCr)) {
+    out.push_back({{13, 0}, true});
+  } else if ((ch >= 0x20 && ch != 0x7F) || ch == '\t') {
+    // The glyphs of control codes stand for bytes that are keys: not pasted.
+    if (DecodeTypedChar(ch, codePage, k) && (k.ch >= 0x20 || k.ch == '\t')) out.push_back({k, true});
+  }
   return static_cast<std::size_t>(n);
 }
 
 // The key or keys at the front of bytes: bytes used, 0 to wait for more.
-std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int codePage, std::vector<RawKey>& out) {
+std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int codePage, PasteState& paste,
+                     std::vector<DecodedKey>& out) {
+  if (paste.inPaste) return DecodePastedAt(b, late, codePage, paste, out);
   if (b[0] != Esc) return DecodeCharAt(b, late, codePage, out, false);
+  if (b.substr(0, PasteStart.size()) == PasteStart) {
+    paste = PasteState{true, false};
+    return PasteStart.size();
+  }
   RawKey key;
   std::size_t length = 0;
   switch (MatchSequence(b, late, table, key, length)) {
     case Sequence::Wait:
       return 0;
     case Sequence::Key:
-      out.push_back(key);
+      out.push_back({key});
       return length;
     case Sequence::Dropped:
       return length;
@@ -276,7 +312,7 @@ std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int c
       break;
   }
   if (b.size() == 1) {
-    out.push_back({27, 0});
+    out.push_back({{27, 0}});
     return 1;
   }
   if (b[1] == Esc) {
@@ -287,17 +323,17 @@ std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int c
         return 0;
       case Sequence::Key:
         if (Byte alt = key.ch == 0 ? AltScanOfScan(key.scan) : 0) {
-          out.push_back(ScanKey(alt));
+          out.push_back({ScanKey(alt)});
         } else {
-          out.push_back({27, 0});
-          out.push_back(key);
+          out.push_back({{27, 0}});
+          out.push_back({key});
         }
         return 1 + length;
       case Sequence::Dropped:
-        out.push_back({27, 0});
+        out.push_back({{27, 0}});
         return 1 + length;
       case Sequence::None:
-        out.push_back({27, 0});
+        out.push_back({{27, 0}});
         return 1;  // the second Esc starts afresh
     }
   }
@@ -370,10 +406,15 @@ std::vector<KeyCap> TerminfoKeyCaps() {
 }
 
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage) {
+  PasteState none;
+  return DecodeKeys(bytes, elapsedMs, table, codePage, none);
+}
+
+DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste) {
   DecodedKeys d;
   bool late = elapsedMs >= EscDelayMs;
   while (d.used < bytes.size()) {
-    std::size_t n = DecodeAt(bytes.substr(d.used), late, table, codePage, d.keys);
+    std::size_t n = DecodeAt(bytes.substr(d.used), late, table, codePage, paste, d.keys);
     if (n == 0) break;
     d.used += n;
   }

@@ -42,15 +42,32 @@ struct KeyCap {
 };
 std::vector<KeyCap> TerminfoKeyCaps();
 
+struct DecodedKey {
+  RawKey key;
+  // Part of a pasted block (bracketed paste): typed characters and Enter for
+  // the line breaks only, never a key that could act as a command.
+  bool pasted = false;
+};
 struct DecodedKeys {
-  std::vector<RawKey> keys;
+  std::vector<DecodedKey> keys;
   std::size_t used = 0;  // bytes decoded; the rest wait for more bytes or time
+};
+// What the decoder carries from one read to the next besides the bytes.
+struct PasteState {
+  bool inPaste = false;  // between the paste's start and end marks
+  bool afterCr = false;  // a line feed right after a carriage return is the same line break
 };
 // Decodes the keys at the front of bytes, the last of which arrived
 // elapsedMs ago. Bytes left over are the start of a sequence not yet
 // complete: the caller keeps them and decodes again when more arrive or more
 // time has passed (after EscDelayMs nothing is left over).
+DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste);
+// The same, outside a paste.
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage);
+
+// What turns bracketed paste on and off in the terminal.
+constexpr char PasteModeOn[] = "\x1b[?2004h";
+constexpr char PasteModeOff[] = "\x1b[?2004l";
 
 // A typed character: Enter (10, 13) is 13, Backspace (8, 127) is 8, other
 // control codes and ASCII are themselves, anything else is the byte of its

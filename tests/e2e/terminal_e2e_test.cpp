@@ -156,16 +156,21 @@ TEST(TerminalEndToEnd, TooSmallATerminalAsksToBeEnlarged) {
   session.Resize(60, 20);
   EXPECT_TRUE(session.WaitForText("Please enlarge the terminal to at least 80 columns"));
   EXPECT_EQ(session.Capture().find("keyecho ready"), std::string::npos);
-  session.SendKeys({"x"});  // held until the screen fits
+  // Dropped with a bell: the user cannot see what it would act on.
+  session.SendKeys({"x"});
+  usleep(200000);
   session.Resize(80, 25);
-  EXPECT_TRUE(session.WaitForText("78"));
+  EXPECT_TRUE(session.WaitForText("keyecho ready"));
+  session.SendKeys({"w"});
+  EXPECT_TRUE(session.WaitForText("77"));
+  EXPECT_EQ(Echoed(session), "77 ");
   EXPECT_EQ(session.Lines()[0].substr(0, 13), "keyecho ready");
   EXPECT_EQ(session.Capture().find("Please enlarge"), std::string::npos);
 
   // A larger terminal shows the screen at its top left.
   session.Resize(100, 30);
   session.SendKeys({"y"});
-  EXPECT_TRUE(session.WaitForText("78 79"));
+  EXPECT_TRUE(session.WaitForText("77 79"));
   std::string capture = session.Capture();
   EXPECT_EQ(capture.rfind("keyecho ready", 0), 0u);
   int column = 0, row = 0;
@@ -192,6 +197,8 @@ struct SignalCase {
   int sig;
   const char* name;
 };
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << c.name; }
 
 class FatalSignal : public testing::TestWithParam<SignalCase> {};
 
@@ -220,7 +227,7 @@ struct SignalledSession {
 TEST_P(FatalSignal, RestoresTheTerminal) {
   SignalledSession s(GetParam().name);
   ASSERT_TRUE(s.Start());
-  EXPECT_EQ(s.session.Format("#{alternate_on}"), "1");
+  EXPECT_EQ(s.session.Format("#{keypad_cursor_flag}"), "1");
   ASSERT_EQ(kill(s.pid, GetParam().sig), 0);
   std::string stty = s.Stty();
   for (const char* mode : {"icanon", "echo", "isig", "icrnl"}) EXPECT_TRUE(HasWord(stty, mode)) << mode << "\n" << stty;
@@ -239,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{SIGVTALRM, "VTALRM"}, SignalCase{SIGIO, "IO"}, SignalCase{SIGRTMIN, "RTMIN"}),
     [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
-// Suspended, the program hands the terminal back (normal screen, cursor
-// keys, implicit bidi); continued, it takes it again and draws its screen.
+// Suspended, the program hands the terminal back (cursor keys, keypad,
+// implicit bidi); continued, it takes it again and draws its screen.
 TEST(TerminalEndToEnd, SuspendHandsTheTerminalBackAndContinueRedraws) {
   WorkDir dir("suspend");
   // A shell with job control, as a user's: Enter at its prompt continues the
@@ -252,12 +259,12 @@ TEST(TerminalEndToEnd, SuspendHandsTheTerminalBackAndContinueRedraws) {
   session.SendKeys({"a"});
   ASSERT_TRUE(session.WaitForText("61"));
   ASSERT_EQ(kill(pid, SIGTSTP), 0);
-  for (int i = 0; i < 250 && session.Format("#{alternate_on}") != "0"; ++i) usleep(20000);
-  EXPECT_EQ(session.Format("#{alternate_on}"), "0");
+  for (int i = 0; i < 250 && session.Format("#{keypad_cursor_flag}") != "0"; ++i) usleep(20000);
   EXPECT_EQ(session.Format("#{keypad_cursor_flag}"), "0");
+  EXPECT_EQ(session.Format("#{cursor_flag}"), "1");
   session.SendKeys({"Enter"});
-  for (int i = 0; i < 250 && session.Format("#{alternate_on}") != "1"; ++i) usleep(20000);
-  EXPECT_EQ(session.Format("#{alternate_on}"), "1");
+  for (int i = 0; i < 250 && session.Format("#{keypad_cursor_flag}") != "1"; ++i) usleep(20000);
+  EXPECT_EQ(session.Format("#{keypad_cursor_flag}"), "1");
   EXPECT_TRUE(session.WaitForText("keyecho ready"));
   EXPECT_TRUE(session.WaitForText("61"));
   // Keys still arrive in the program's modes.

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/terminaldraw.h"
 #include "screenlib/terminalkeys.h"
 
 namespace {
 
 // Key reports as text, the way keyecho shows them: "00 3B" for F1, "61" for a.
-std::string Reports(const std::vector<RawKey>& keys) {
+std::string Reports(const std::vector<DecodedKey>& keys) {
   std::string s;
   char hex[8];
-  for (const RawKey& k : keys) {
+  for (const DecodedKey& d : keys) {
+    const RawKey& k = d.key;
     if (k.ch == 0) {
       std::snprintf(hex, sizeof hex, "00 %02X ", k.scan);
     } else {
@@ -107,6 +107,43 @@ TEST(KeyDecoder, SequenceCompletedByTheNextRead) {
   EXPECT_EQ(second.used, pending.size());
 }
 
+// A pasted block arrives as the characters typed and Enter for each line
+// break, whatever it holds, however the reads cut it.
+TEST(KeyDecoder, PasteArrivesAsTypedText) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string reports;
+  };
+  const Case cases[] = {
+      {"Text", {"\x1b[200~ab\x1b[201~"}, "61 62"},
+      {"LineBreaksAsEnter", {"\x1b[200~a\rb\nc\r\nd\x1b[201~"}, "61 0D 62 0D 63 0D 64"},
+      {"KeysInsideAreNotKeys", {"\x1b[200~\x1bOP\x1b\x7f\x08\x03x\x1b[201~"}, "4F 50 78"},
+      {"CutMarks", {"\x1b[20", "0~\xd7", "\x90\x1b[2", "01~"}, "80"},
+      {"CrLfAcrossReads", {"\x1b[200~a\r", "\nb\x1b[201~"}, "61 0D 62"},
+      {"KeysAfterThePaste", {"\x1b[200~a\x1b[201~\x1bOP"}, "61 00 3B"},
+  };
+  KeyTable table;
+  for (const Case& c : cases) {
+    PasteState paste;
+    std::string pending;
+    std::vector<DecodedKey> keys;
+    for (const std::string& read : c.reads) {
+      pending += read;
+      DecodedKeys d = DecodeKeys(pending, Soon, table, 862, paste);
+      pending.erase(0, d.used);
+      keys.insert(keys.end(), d.keys.begin(), d.keys.end());
+    }
+    EXPECT_EQ(Reports(keys), c.reports) << c.name;
+    EXPECT_TRUE(pending.empty()) << c.name;
+    EXPECT_FALSE(paste.inPaste) << c.name;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      bool afterPaste = std::string(c.name) == "KeysAfterThePaste" && i == keys.size() - 1;
+      EXPECT_EQ(keys[i].pasted, !afterPaste) << c.name << " key " << i;
+    }
+  }
+}
+
 // The terminal description's key strings come first, even where a standard
 // form would read them otherwise.
 TEST(KeyDecoder, TerminfoStringsComeFirst) {
@@ -144,8 +181,8 @@ TEST(KeyDecoder, ModifiedKeysStayOutsideThePlainRange) {
       std::snprintf(seq, sizeof seq, stem, m);
       DecodedKeys d = DecodeKeys(std::string("\x1b[") + seq, Soon, table, 862);
       ASSERT_EQ(d.keys.size(), 1u) << seq;
-      EXPECT_EQ(d.keys[0].ch, 0);
-      EXPECT_FALSE(d.keys[0].scan >= 0x3B && d.keys[0].scan <= 0x53) << seq << " gives " << int(d.keys[0].scan);
+      EXPECT_EQ(d.keys[0].key.ch, 0);
+      EXPECT_FALSE(d.keys[0].key.scan >= 0x3B && d.keys[0].key.scan <= 0x53) << seq << " gives " << int(d.keys[0].key.scan);
     }
   }
 }
@@ -191,24 +228,6 @@ TEST(TerminalKeys, AltChords) {
     EXPECT_NE(s, 0) << c;
     EXPECT_FALSE(s >= 0x3B && s <= 0x53) << c;
   }
-}
-
-TEST(TerminalColours, AttributesAsSgr) {
-  struct Case {
-    Byte attr;
-    int colours;
-    const char* sgr;
-  };
-  const Case cases[] = {
-      {0x04, 256, "\x1b[0;31;40m"},    // red on black: PC red is the terminal's 1
-      {0x01, 256, "\x1b[0;34;40m"},    // blue
-      {0x1E, 256, "\x1b[0;93;44m"},    // yellow on blue
-      {0x0F, 16, "\x1b[0;97;40m"},     {0x00, 256, "\x1b[0;30;40m"},  // black on black
-      {0x8C, 256, "\x1b[0;5;91;40m"},  // blinking light red
-      {0x0E, 8, "\x1b[0;1;33;40m"},    // yellow as bold brown
-      {0x70, 8, "\x1b[0;30;47m"},      {0x1F, 0, "\x1b[0;1;7m"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SgrOfAttr(c.attr, c.colours), c.sgr) << int(c.attr) << "/" << c.colours;
 }
 
 }  // namespace
