@@ -4,10 +4,8 @@
 
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <optional>
 #include <time.h>
 
@@ -17,13 +15,6 @@
 #include "screenlib/terminalrestore.h"
 
 namespace {
-
-void SetUpLocale() {
-  // Only the character type: number formatting stays in the C locale.
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 // Members in the order they start: the signal handlers before the terminal is
 // taken, so no moment of the session leaves it raw; they end in reverse.
@@ -59,7 +50,6 @@ class TerminalBackend : public ConsoleBackend {
   void Start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       RunError(5, "this program needs a terminal (standard input and output must be a terminal)");
-    SetUpLocale();
     session_.emplace(DisplayCodePage());
   }
   bool Active() const { return session_.has_value(); }

@@ -101,7 +101,7 @@ void SetProgramModes(const struct termios& shell) {
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
+  tcsetattr(STDIN_FILENO, TCSANOW, &t);
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ TerminalScreen::TerminalScreen(int codePage) {
 TerminalScreen::~TerminalScreen() {
   // The screen stays as drawn; only the modes go back.
   WriteAll(sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_);
-  if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
+  if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
   del_curterm(cur_term);
 }
 

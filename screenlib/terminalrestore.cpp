@@ -64,7 +64,7 @@ void Wake() {
 
 void Leave() {
   WriteAll(leaveStrings.bytes, leaveStrings.length);
-  if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+  if (haveShellModes) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
 }
 
 void OnFatalSignal(int sig) {
@@ -92,7 +92,7 @@ void OnStop(int) {
   sa.sa_handler = OnStop;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTSTP, &sa, nullptr);
-  if (haveProgramModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes);
+  if (haveProgramModes) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
   WriteAll(enterStrings.bytes, enterStrings.length);
   resumedFlag = 1;
   Wake();
@@ -107,15 +107,17 @@ void OnResize(int) {
 }
 
 void Install(int sig, void (*handler)(int), int flags) {
-  struct sigaction previous {};
-  if (sigaction(sig, nullptr, &previous) != 0) return;
-  // A signal the program was started with ignored (nohup) stays ignored.
-  if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
-  struct sigaction sa {};
+  struct sigaction sa {}, previous {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;
-  if (sigaction(sig, &sa, nullptr) == 0) installed.push_back({sig, previous});
+  if (sigaction(sig, &sa, &previous) != 0) return;
+  // A signal the program was started with ignored (nohup) stays ignored.
+  if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) {
+    sigaction(sig, &previous, nullptr);
+    return;
+  }
+  installed.push_back({sig, previous});
 }
 
 }  // namespace
@@ -160,7 +162,7 @@ void TerminalSignals::SetStrings(const std::string& leave, const std::string& en
 void TerminalSignals::SaveProgramModes() { haveProgramModes = tcgetattr(STDIN_FILENO, &programModes) == 0; }
 
 void TerminalSignals::RestoreShellModes() {
-  if (haveShellModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+  if (haveShellModes) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
 }
 
 int TerminalSignals::WakeFd() const { return wakePipe[0]; }
