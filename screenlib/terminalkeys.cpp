@@ -385,13 +385,15 @@ std::vector<KeyCap> TerminfoKeyCaps() {
     Modifier m = group == 0 ? None : group == 1 ? Shift : group <= 3 ? Ctrl : Alt;
     caps.push_back({"kf" + std::to_string(n + 1), FunctionReport(n % 12, m)});
   }
+  // The keypad's corners (ka1, ka3, kc1, kc3) are left out: the application
+  // keypad sends the digits with those strings.
   static constexpr struct {
     const char* name;
     CursorIndex key;
   } cursorCaps[] = {
-      {"khome", Home}, {"kfnd", Home}, {"ka1", Home},  {"kcuu1", Up},   {"kri", Up},    {"kpp", PgUp},
-      {"ka3", PgUp},   {"kcub1", Left}, {"kcuf1", Right}, {"kend", End}, {"kslt", End}, {"kc1", End},
-      {"kcud1", Down}, {"kind", Down},  {"knp", PgDn},  {"kc3", PgDn},  {"kich1", Ins}, {"kdch1", Del},
+      {"khome", Home}, {"kfnd", Home},  {"kcuu1", Up},  {"kri", Up},    {"kpp", PgUp},  {"kcub1", Left},
+      {"kcuf1", Right}, {"kend", End},  {"kslt", End},  {"kcud1", Down}, {"kind", Down}, {"knp", PgDn},
+      {"kich1", Ins},  {"kdch1", Del},
   };
   for (const auto& c : cursorCaps) caps.push_back({c.name, CursorReport(c.key, None)});
   // The terminal's modified cursor keys ("kLFT5" is Ctrl+Left).
