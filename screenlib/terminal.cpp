@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -80,7 +82,7 @@ class TerminalBackend : public ConsoleBackend {
   void Sleep(int ms) override {
     if (ms <= 0) return;
     struct timespec ts {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0) {
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
   }
 

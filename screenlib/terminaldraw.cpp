@@ -5,12 +5,12 @@
 #include <term.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "screenlib/terminalkeys.h"
+#include "screenlib/terminalrestore.h"
 
 // term.h names every capability as a macro.
 #undef lines
@@ -27,19 +27,7 @@ constexpr char TooSmallText[] = "Please enlarge the terminal to at least 80 colu
 constexpr char BidiExplicit[] = "\x1b[8l";
 constexpr char BidiImplicit[] = "\x1b[8h";
 
-void WriteAll(const std::string& s) {
-  const char* p = s.data();
-  std::size_t n = s.size();
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
+void WriteAll(const std::string& s) { WriteToTerminal(s.data(), s.size()); }
 
 const char* Str(const char* name) {
   const char* s = tigetstr(name);

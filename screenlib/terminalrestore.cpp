@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -21,7 +20,6 @@ constexpr int fatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, S
                                 SIGSTKFLT,
 #endif
 };
-constexpr int FatalCount = static_cast<int>(std::size(fatalSignals));
 
 struct Strings {
   char bytes[512];
@@ -45,7 +43,9 @@ struct Installed {
 };
 std::vector<Installed> installed;
 
-void WriteAll(const char* p, std::size_t n) {
+}  // namespace
+
+void WriteToTerminal(const char* p, std::size_t n) {
   while (n > 0) {
     ssize_t w = write(STDOUT_FILENO, p, n);
     if (w < 0) {
@@ -57,13 +57,15 @@ void WriteAll(const char* p, std::size_t n) {
   }
 }
 
+namespace {
+
 void Wake() {
   char b = 1;
   if (wakePipe[1] >= 0) (void)!write(wakePipe[1], &b, 1);
 }
 
 void Leave() {
-  WriteAll(leaveStrings.bytes, leaveStrings.length);
+  WriteToTerminal(leaveStrings.bytes, leaveStrings.length);
   if (haveShellModes) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
 }
 
@@ -93,7 +95,7 @@ void OnStop(int) {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTSTP, &sa, nullptr);
   if (haveProgramModes) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
-  WriteAll(enterStrings.bytes, enterStrings.length);
+  WriteToTerminal(enterStrings.bytes, enterStrings.length);
   resumedFlag = 1;
   Wake();
   errno = savedErrno;
@@ -121,11 +123,6 @@ void Install(int sig, void (*handler)(int), int flags) {
 }
 
 }  // namespace
-
-const int* FatalSignals(int& count) {
-  count = FatalCount;
-  return fatalSignals;
-}
 
 TerminalSignals::TerminalSignals() {
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
@@ -160,10 +157,6 @@ void TerminalSignals::SetStrings(const std::string& leave, const std::string& en
 }
 
 void TerminalSignals::SaveProgramModes() { haveProgramModes = tcgetattr(STDIN_FILENO, &programModes) == 0; }
-
-void TerminalSignals::RestoreShellModes() {
-  if (haveShellModes) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
-}
 
 int TerminalSignals::WakeFd() const { return wakePipe[0]; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <string>
 
 // Installed for as long as it lives; the handlers only write bytes prepared
@@ -20,8 +21,6 @@ class TerminalSignals {
   void SetStrings(const std::string& leave, const std::string& enter);
   // The program's own line discipline, set again after a suspension.
   void SaveProgramModes();
-  // The shell's line discipline, as found at start.
-  void RestoreShellModes();
 
   // Readable whenever a flag below was set; drained by TakeEvents.
   int WakeFd() const;
@@ -32,5 +31,5 @@ class TerminalSignals {
   Events TakeEvents();
 };
 
-// Every signal whose default action ends the program.
-const int* FatalSignals(int& count);
+// Writes all of the bytes to standard output; async-signal-safe.
+void WriteToTerminal(const char* bytes, std::size_t length);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "screenlib/terminaldraw.h"
 #include "screenlib/terminalencoder.h"
 
 namespace {
@@ -142,6 +143,15 @@ TEST(ScreenEncoder, InvalidateRepaintsWholeOnce) {
   std::string text = s.encoder.PlainText({"Please", "enlarge"});
   EXPECT_EQ(text, "\x1b[0m\x1b[H\x1b[2JPlease\r\nenlarge");
   EXPECT_GT(s.Next().size(), 2000u);
+}
+
+TEST(TerminalScreen, TheEnlargeRequestWrapsToTheWidth) {
+  EXPECT_EQ(TooSmallLines(79),
+            (std::vector<std::string>{"Please enlarge the terminal to at least 80 columns and 25 rows."}));
+  EXPECT_EQ(TooSmallLines(20), (std::vector<std::string>{"Please enlarge the", "terminal to at least", "80 columns and 25",
+                                                         "rows."}));
+  // Words longer than the terminal is wide are cut, never run past it.
+  for (const std::string& line : TooSmallLines(5)) EXPECT_LE(line.size(), 5u) << line;
 }
 
 TEST(ScreenEncoder, PaddingLeftOut) {
