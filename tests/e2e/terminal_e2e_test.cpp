@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -117,11 +117,7 @@ const KeyCase rawKeys[] = {
 
 const char* const terminalTypes[] = {"tmux-256color", "screen-256color", "xterm-256color", "xterm", "linux", "vt100"};
 
-std::string TermName(const testing::TestParamInfo<const char*>& info) {
-  std::string name;
-  for (const char* p = info.param; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
+std::string TermName(const testing::TestParamInfo<const char*>& info) { return TestName(info.param); }
 
 class KeysOnTerminal : public testing::TestWithParam<const char*> {};
 
@@ -328,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXFSZ, "XFSZ"}, SignalCase{SIGXCPU, "XCPU"},
                     SignalCase{SIGPROF, "PROF"}, SignalCase{SIGSYS, "SYS"}, SignalCase{SIGTRAP, "TRAP"},
                     SignalCase{SIGVTALRM, "VTALRM"}, SignalCase{SIGIO, "IO"}, SignalCase{SIGRTMIN, "RTMIN"}),
-    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+    NamedCase{});
 
 // Suspended, the program hands the terminal back (cursor keys, keypad,
 // implicit bidi); continued, it takes it again and draws its screen.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screenlib/terminalkeys.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"UnknownSequenceDroppedWhole", "\x1b[99~x", Soon, "78", 0},
                     DecodeCase{"UnknownSs3Dropped", "\x1bOzx", Soon, "78", 0},
                     DecodeCase{"LinuxPrefixWaits", "\x1b[[", Soon, "", 3}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    NamedCase{});
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyDecoding,
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"Utf8CutWaits", "a\xd7", Soon, "61", 1},
                     DecodeCase{"Utf8CutLateDropped", "\xd7", Late, "", 0},
                     DecodeCase{"InvalidBytesDropped", "\xff\x80z", Soon, "7A", 0}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    NamedCase{});
 
 // A sequence cut in two reads is one key once the rest arrives.
 TEST(KeyDecoder, SequenceCompletedByTheNextRead) {
