@@ -119,6 +119,12 @@ TerminalScreen::TerminalScreen(int codePage) {
     const char* name = std::getenv("TERM");
     RunError(5, std::string("the terminal type \"") + (name ? name : "") + "\" is not known");
   }
+  if (Param("cup", 0, 0).empty()) {
+    // A terminal that cannot place the cursor cannot show a screen.
+    del_curterm(cur_term);
+    const char* name = std::getenv("TERM");
+    RunError(5, std::string("the terminal type \"") + (name ? name : "") + "\" cannot place the cursor");
+  }
   caps_ = LoadCaps();
   keypadOn_ = Cap("smkx");
   keypadOff_ = Cap("rmkx");

@@ -259,6 +259,24 @@ TEST(TerminalEndToEnd, TooSmallATerminalAsksToBeEnlarged) {
   EXPECT_EQ(column, 7);
 }
 
+// A terminal type that is not known, or that cannot place the cursor, ends
+// the program with run-time error 5 and says why.
+TEST(TerminalEndToEnd, UnusableTerminalTypesAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"nosuchterm", "Runtime error 5: the terminal type \"nosuchterm\" is not known"},
+      {"dumb", "Runtime error 5: the terminal type \"dumb\" cannot place the cursor"},
+  };
+  for (const auto& [terminal, report] : cases) {
+    SCOPED_TRACE(terminal);
+    WorkDir dir(std::string("refused-") + terminal);
+    TmuxSession session(dir.path, ProgramPath("keyecho"), {{"TERM", terminal}});
+    int status = -1;
+    ASSERT_TRUE(session.WaitForExit(status));
+    EXPECT_EQ(status, 5);
+    EXPECT_NE(session.Capture().find(report), std::string::npos) << session.Capture();
+  }
+}
+
 TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheScreenAndTheReport) {
   WorkDir dir("error");
   TmuxSession session(dir.path, ProgramPath("keyecho"));
