@@ -2,14 +2,12 @@
 // finish, ended by its destructor however the program ends.
 #include "screenlib/terminal.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdlib>
-#include <cstring>
 #include <optional>
-#include <time.h>
 
 #include "screenlib/glyphs.h"
 #include "screenlib/terminaldraw.h"
@@ -21,8 +19,7 @@ namespace {
 // Members in the order they start: the signal handlers before the terminal is
 // taken, so no moment of the session leaves it raw; they end in reverse.
 struct TerminalSession {
-  explicit TerminalSession(int codePage)
-      : screen(codePage), input(codePage, signals.WakeFd()) {
+  explicit TerminalSession(int codePage) : screen(codePage), input(codePage, signals.WakeFd()) {
     signals.SetStrings(screen.LeaveString(), screen.EnterString());
     signals.SaveProgramModes();
   }
@@ -81,7 +78,9 @@ class TerminalBackend : public ConsoleBackend {
 
   void Sleep(int ms) override {
     if (ms <= 0) return;
-    struct timespec ts {ms / 1000, (ms % 1000) * 1000000L};
+    struct timespec ts {
+      ms / 1000, (ms % 1000) * 1000000L
+    };
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
   }

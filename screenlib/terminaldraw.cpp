@@ -72,7 +72,8 @@ TerminalCaps LoadCaps() {
   if (!c.ansiCursor) {
     c.cup.resize(VisibleBytes / 2);
     for (int y = 0; y < ScreenRows; ++y)
-      for (int x = 0; x < ScreenColumns; ++x) c.cup[static_cast<std::size_t>(y * ScreenColumns + x)] = Param("cup", y, x);
+      for (int x = 0; x < ScreenColumns; ++x)
+        c.cup[static_cast<std::size_t>(y * ScreenColumns + x)] = Param("cup", y, x);
   }
   c.clear = Cap("clear", "\x1b[H\x1b[2J");
   c.marginHolds = tigetflag("xenl") > 0 || tigetflag("am") <= 0;

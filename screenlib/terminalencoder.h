@@ -14,11 +14,11 @@
 
 // What the encoder needs to know of the terminal (from its description).
 struct TerminalCaps {
-  int colours = 0;          // 0 (none), 8, or 16 and more
-  bool ansiSgr = true;      // attributes in one ECMA-48 SGR (ESC [ ... m)
-  bool sgrOff = true;       // SGR 22, 25, 27 turn bold, blink, reverse off
-  bool ansiCursor = true;   // ESC [ row ; column H and the relative moves
-  bool columnMove = false;  // ESC [ n G moves within the row
+  int colours = 0;                                 // 0 (none), 8, or 16 and more
+  bool ansiSgr = true;                             // attributes in one ECMA-48 SGR (ESC [ ... m)
+  bool sgrOff = true;                              // SGR 22, 25, 27 turn bold, blink, reverse off
+  bool ansiCursor = true;                          // ESC [ row ; column H and the relative moves
+  bool columnMove = false;                         // ESC [ n G moves within the row
   bool bold = true, blink = true, reverse = true;  // the terminal has them
   // After the last of 80 columns the cursor stays on the row (the terminal
   // is wider, or holds the wrap back as xterm does).
@@ -27,7 +27,7 @@ struct TerminalCaps {
   std::string sgr0 = "\x1b[m", boldString, blinkString, reverseString;
   std::array<std::string, 16> setaf;
   std::array<std::string, 8> setab;
-  std::vector<std::string> cup;  // [row * ScreenColumns + column], 0-based
+  std::vector<std::string> cup;         // [row * ScreenColumns + column], 0-based
   std::string clear = "\x1b[H\x1b[2J";  // clears and homes the cursor
 };
 

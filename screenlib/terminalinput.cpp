@@ -31,7 +31,8 @@ TerminalInput::Result TerminalInput::Read(bool wait) {
   for (;;) {
     if (!pending_.empty()) {
       long elapsed = ElapsedMs();
-      DecodedKeys d = DecodeKeys(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), table_, codePage_, paste_);
+      DecodedKeys d =
+          DecodeKeys(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), table_, codePage_, paste_);
       pending_.erase(0, d.used);
       keys_.insert(keys_.end(), d.keys.begin(), d.keys.end());
       if (!keys_.empty()) return Result::Keys;

@@ -14,9 +14,8 @@ namespace {
 
 constexpr char Esc = 27;
 
-constexpr Byte ScanHome = 0x47, ScanUp = 0x48,
-               ScanPgUp = 0x49, ScanLeft = 0x4B, ScanRight = 0x4D, ScanEnd = 0x4F, ScanDown = 0x50,
-               ScanPgDn = 0x51, ScanIns = 0x52, ScanDel = 0x53, ScanBackTab = 0x0F;
+constexpr Byte ScanHome = 0x47, ScanUp = 0x48, ScanPgUp = 0x49, ScanLeft = 0x4B, ScanRight = 0x4D, ScanEnd = 0x4F,
+               ScanDown = 0x50, ScanPgDn = 0x51, ScanIns = 0x52, ScanDel = 0x53, ScanBackTab = 0x0F;
 
 // F1..F12 with no modifier, Shift, Ctrl and Alt, as the PC keyboard reports them.
 constexpr Byte functionScans[4][12] = {
@@ -52,14 +51,13 @@ struct AltChar {
   Byte scan;
 };
 constexpr AltChar altChars[] = {
-    {'q', 0x10}, {'w', 0x11}, {'e', 0x12}, {'r', 0x13}, {'t', 0x14}, {'y', 0x15}, {'u', 0x16},
-    {'i', 0x17}, {'o', 0x18}, {'p', 0x19}, {'[', 0x1A}, {']', 0x1B}, {'a', 0x1E}, {'s', 0x1F},
-    {'d', 0x20}, {'f', 0x21}, {'g', 0x22}, {'h', 0x23}, {'j', 0x24}, {'k', 0x25}, {'l', 0x26},
-    {';', 0x27}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B}, {'z', 0x2C}, {'x', 0x2D}, {'c', 0x2E},
-    {'v', 0x2F}, {'b', 0x30}, {'n', 0x31}, {'m', 0x32}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
-    {'1', 0x78}, {'2', 0x79}, {'3', 0x7A}, {'4', 0x7B}, {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E},
-    {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83}, {8, 0x0E}, {127, 0x0E},
-    {13, 0x1C}, {10, 0x1C}, {9, 0xA5},
+    {'q', 0x10},  {'w', 0x11}, {'e', 0x12}, {'r', 0x13}, {'t', 0x14}, {'y', 0x15}, {'u', 0x16},  {'i', 0x17},
+    {'o', 0x18},  {'p', 0x19}, {'[', 0x1A}, {']', 0x1B}, {'a', 0x1E}, {'s', 0x1F}, {'d', 0x20},  {'f', 0x21},
+    {'g', 0x22},  {'h', 0x23}, {'j', 0x24}, {'k', 0x25}, {'l', 0x26}, {';', 0x27}, {'\'', 0x28}, {'`', 0x29},
+    {'\\', 0x2B}, {'z', 0x2C}, {'x', 0x2D}, {'c', 0x2E}, {'v', 0x2F}, {'b', 0x30}, {'n', 0x31},  {'m', 0x32},
+    {',', 0x33},  {'.', 0x34}, {'/', 0x35}, {'1', 0x78}, {'2', 0x79}, {'3', 0x7A}, {'4', 0x7B},  {'5', 0x7C},
+    {'6', 0x7D},  {'7', 0x7E}, {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83},  {8, 0x0E},
+    {127, 0x0E},  {13, 0x1C},  {10, 0x1C},  {9, 0xA5},
 };
 
 constexpr RawKey ScanKey(Byte scan) { return RawKey{0, scan}; }
@@ -84,13 +82,26 @@ RawKey FunctionReport(int f, Modifier m) { return ScanKey(functionScans[m][f]); 
 // The cursor keys by the final byte of their CSI and SS3 forms.
 bool CursorOfFinal(char final, CursorIndex& i) {
   switch (final) {
-    case 'A': i = Up; return true;
-    case 'B': i = Down; return true;
-    case 'C': i = Right; return true;
-    case 'D': i = Left; return true;
-    case 'H': i = Home; return true;
-    case 'F': i = End; return true;
-    default: return false;
+    case 'A':
+      i = Up;
+      return true;
+    case 'B':
+      i = Down;
+      return true;
+    case 'C':
+      i = Right;
+      return true;
+    case 'D':
+      i = Left;
+      return true;
+    case 'H':
+      i = Home;
+      return true;
+    case 'F':
+      i = End;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -391,9 +402,9 @@ std::vector<KeyCap> TerminfoKeyCaps() {
     const char* name;
     CursorIndex key;
   } cursorCaps[] = {
-      {"khome", Home}, {"kfnd", Home},  {"kcuu1", Up},  {"kri", Up},    {"kpp", PgUp},  {"kcub1", Left},
-      {"kcuf1", Right}, {"kend", End},  {"kslt", End},  {"kcud1", Down}, {"kind", Down}, {"knp", PgDn},
-      {"kich1", Ins},  {"kdch1", Del},
+      {"khome", Home}, {"kfnd", Home},   {"kcuu1", Up},  {"kri", Up},    {"kpp", PgUp},
+      {"kcub1", Left}, {"kcuf1", Right}, {"kend", End},  {"kslt", End},  {"kcud1", Down},
+      {"kind", Down},  {"knp", PgDn},    {"kich1", Ins}, {"kdch1", Del},
   };
   for (const auto& c : cursorCaps) caps.push_back({c.name, CursorReport(c.key, None)});
   // The terminal's modified cursor keys ("kLFT5" is Ctrl+Left).
