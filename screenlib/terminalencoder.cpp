@@ -170,6 +170,7 @@ void ScreenEncoder::MoveTo(std::string& out, int x, int y, const Byte* cells) {
 
 std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
   std::string out;
+  out.reserve(valid_ ? 1024 : 8192);
   bool full = !valid_;
   if (full) {
     Reset(out);
