@@ -140,7 +140,7 @@ void ScreenEncoder::MoveTo(std::string& out, int x, int y, const Byte* cells) {
     if (y == ty_ && x > tx_ && cells != nullptr) {
       std::string resend;
       bool samePen = true;
-      for (int i = tx_; i < x && samePen; ++i) {
+      for (int i = tx_; i < x && samePen && resend.size() < best.size(); ++i) {
         int o = (y * ScreenColumns + i) * 2;
         samePen = pens_[cells[o + 1]] == pen_;
         resend += glyphs_[cells[o]];
@@ -177,7 +177,10 @@ std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
     out += caps_.clear;
     tx_ = ty_ = 0;
   }
+  constexpr int RowBytes = ScreenColumns * 2;
   for (int y = 0; y < ScreenRows; ++y) {
+    // Most rows of an update are unchanged: passed over whole.
+    if (!full && std::memcmp(cells + y * RowBytes, shown_ + y * RowBytes, RowBytes) == 0) continue;
     for (int x = 0; x < ScreenColumns; ++x) {
       int o = (y * ScreenColumns + x) * 2;
       if (!full && cells[o] == shown_[o] && cells[o + 1] == shown_[o + 1]) continue;
