@@ -239,8 +239,10 @@ void UseUnnamedTempFiles(bool use) { unnamedTempFiles = use; }
 
 // --- Reading -------------------------------------------------------------------------
 std::vector<Byte> ReadWholeFile(const std::string& name, const ReadRules& rules, OpenedFile* keep) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  const int flags = (rules.access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  // Where only regular files will do, opening a FIFO must not wait for a
+  // writer; where pipes are welcome, it waits as a pipe's reader does.
+  const int flags = (rules.access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY |
+                    (rules.regularOnly ? O_NONBLOCK : 0);
   FileHandle file(OpenRetrying(AT_FDCWD, name.c_str(), flags));
   if (!file.IsOpen()) {
     if (errno == EISDIR) Refuses(FileError::Kind::Folder);
@@ -260,7 +262,7 @@ std::vector<Byte> ReadWholeFile(const std::string& name, const ReadRules& rules,
     throw e;
   };
   if (regular && size > rules.limit) tooLarge(size);
-  ::fcntl(file.Fd(), F_SETFL, flags & ~O_NONBLOCK & ~O_ACCMODE);
+  if (rules.regularOnly) ::fcntl(file.Fd(), F_SETFL, 0);
 
   // Room for the whole file and one byte more, so one read gets all of it and
   // the next one sees the end.
