@@ -716,18 +716,17 @@ SavedHow SaveWholeFile(const std::string& name, OpenedFile& opened, const std::v
 }
 
 SavedHow WriteWholeFile(const std::string& name, const std::vector<Byte>& bytes) {
-  FileHandle existing(OpenRetrying(AT_FDCWD, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat st;
-  if (!existing.IsOpen()) {
+  if (::stat(name.c_str(), &st) != 0) {
     if (errno != ENOENT) Fails(errno, "");
     const Replacement r = ReplaceFile(ResolveLinks(name), -1, nullptr, bytes, nullptr);
     if (r.outcome != Replacement::Outcome::Done) Fails(EACCES, "no file can be made in its folder");
     return SavedHow::Replaced;
   }
-  if (::fstat(existing.Fd(), &st) != 0) Fails(errno, "it could not be examined");
   if (S_ISDIR(st.st_mode)) Refuses(FileError::Kind::Folder);
   if (!S_ISREG(st.st_mode)) {
-    // A device or a FIFO takes the bytes as they come; there is nothing to replace.
+    // A device or a FIFO takes the bytes as they come (a FIFO once it has a
+    // reader); there is nothing to replace.
     FileHandle out(OpenRetrying(AT_FDCWD, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (!out.IsOpen()) Fails(errno, "");
     for (size_t done = 0; done < bytes.size();) {
@@ -739,6 +738,9 @@ SavedHow WriteWholeFile(const std::string& name, const std::vector<Byte>& bytes)
     return SavedHow::Streamed;
   }
   const std::string target = ResolveLinks(name);
+  FileHandle existing(OpenRetrying(AT_FDCWD, target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  if (!existing.IsOpen() || ::fstat(existing.Fd(), &st) != 0) Fails(errno, "it could not be examined");
+  if (!S_ISREG(st.st_mode)) Fails(EAGAIN, "it was changed into something else during the save");
   if (st.st_nlink <= 1) {
     const Replacement r = ReplaceFile(target, existing.Fd(), &st, bytes, nullptr);
     if (r.outcome == Replacement::Outcome::Done) return SavedHow::Replaced;
