@@ -710,7 +710,11 @@ SavedHow SaveWholeFile(const std::string& name, OpenedFile& opened, const std::v
       return SavedHow::Replaced;
     }
   }
-  UpdateInPlace(fd, &old, bytes, steps);
+  // Changed bytes are found against the content read, so that content must
+  // still be what the file holds; otherwise all of it is written.
+  const bool asRead = now.st_size == opened.identity.st_size && now.st_mtim.tv_sec == opened.identity.st_mtim.tv_sec &&
+                      now.st_mtim.tv_nsec == opened.identity.st_mtim.tv_nsec;
+  UpdateInPlace(fd, asRead ? &old : nullptr, bytes, steps);
   ::fstat(fd, &opened.identity);
   return SavedHow::InPlace;
 }
