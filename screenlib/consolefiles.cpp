@@ -236,6 +236,10 @@ std::string FileErrorText(const FileError& e) {
 
 void SetFileWriter(FileWriter writer) { fileWriter = writer; }
 void UseUnnamedTempFiles(bool use) { unnamedTempFiles = use; }
+void ResetFileLayerState() {
+  fileWriter = nullptr;
+  unnamedTempFiles = true;
+}
 
 // --- Reading -------------------------------------------------------------------------
 std::vector<Byte> ReadWholeFile(const std::string& name, const ReadRules& rules, OpenedFile* keep) {

@@ -118,3 +118,5 @@ using FileWriter = ssize_t (*)(int fd, const void* data, size_t size, off_t at);
 void SetFileWriter(FileWriter writer);
 // Off: temporary files are named ones even where unnamed ones are offered.
 void UseUnnamedTempFiles(bool use);
+// Both as at start-up: pwrite, unnamed temporary files where offered.
+void ResetFileLayerState();
