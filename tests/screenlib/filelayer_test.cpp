@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/testkit.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -63,20 +65,8 @@ int InChild(const std::function<void()>& body) {
 // Each test in a fresh scratch folder as the current directory.
 class FileLayerTest : public ::testing::Test {
  protected:
-  fs::path oldCwd, dir;
-  void SetUp() override {
-    oldCwd = fs::current_path();
-    char name[] = "/tmp/drill-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir = name;
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    SetFileWriter(nullptr);
-    UseUnnamedTempFiles(true);
-    fs::current_path(oldCwd);
-    fs::remove_all(dir);
-  }
+  ScratchFolder dir;
+  void TearDown() override { ResetFileLayerState(); }
 };
 
 // --- Reading -------------------------------------------------------------------------
