@@ -70,7 +70,10 @@ bool TryLockFile(int fd, LockHolder& holder) {
 LockResult LockNamedFile(const std::string& name, int& fd, LockHolder& holder) {
   fd = -1;
   holder = LockHolder{};
-  // Never blocks on a FIFO, never takes a terminal.
+  // Only a regular file is opened here: an open of a FIFO would count as one
+  // of its readers or writers.
+  struct stat named;
+  if (::stat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return LockResult::NoFile;
   const int flags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   int opened = ::open(name.c_str(), O_RDWR | flags);
   if (opened < 0 && (errno == EACCES || errno == EROFS)) opened = ::open(name.c_str(), O_RDONLY | flags);

@@ -191,7 +191,7 @@ TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
 
   TmuxSession second(folder.string(), "echo shown-before; " + ProgramPath("drillset"));
   int status = -1;
-  ASSERT_TRUE(second.WaitForExit(status)) << second.Capture();
+  ASSERT_TRUE(second.WaitForExit(status, 10000)) << second.Capture();
   EXPECT_EQ(status, 5);
   EXPECT_TRUE(AnyLineHas(second, "shown-before"));
   EXPECT_TRUE(AnyLineHas(second, "HEBREW.FIL is " + inUse)) << second.Capture();
