@@ -29,5 +29,5 @@ drill_need_packages() {
 DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev)
 # What the tests need on top: tmux for the end-to-end tests, clang for the
-# sanitizer and fuzzing build.
-DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev)
+# sanitizer and fuzzing build, groff for checking the manual pages.
+DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev groff-base)
