@@ -92,47 +92,90 @@ void Layout(const Json& v, size_t indent, std::string& out) {
   out += "\n" + std::string(indent, ' ') + (v.is_object() ? "}" : "]");
 }
 
+// Builds the document from the parser's events in one pass: each open object
+// keeps the set of its keys, so a repeated key is found when it is read, and
+// a new key is appended without the search the library's insert makes.
+// Where the parser stops, the path of the place being read names the fault.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
+ public:
+  Json doc;
+  std::string failedAt, failure;
+
+  bool null() override { return Value(nullptr); }
+  bool boolean(bool b) override { return Value(b); }
+  bool number_integer(number_integer_t n) override { return Value(n); }
+  bool number_unsigned(number_unsigned_t n) override { return Value(n); }
+  bool number_float(number_float_t n, const string_t&) override { return Value(n); }
+  bool string(string_t& s) override { return Value(std::move(s)); }
+  bool binary(binary_t& b) override { return Value(Json::binary(std::move(b))); }
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    Frame& f = frames.back();
+    f.key = std::move(k);
+    if (f.keys.insert(f.key).second) return true;
+    failedAt = PathOf(frames);
+    failure = "is given twice";
+    return false;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    std::string what = e.what();
+    size_t end = what.find("] ");
+    failure = end == std::string::npos ? what : what.substr(end + 2);
+    // A syntax error stands at its line and column; a value the library
+    // cannot hold (a number too large for a double) at its place.
+    if (e.id >= 400) {
+      if (!frames.empty() && !frames.back().isObject) ++frames.back().index;
+      failedAt = PathOf(frames);
+    }
+    return false;
+  }
+
+ private:
+  std::vector<Frame> frames;
+  std::vector<Json*> open;  // the containers being filled, innermost last
+
+  // Places v where the next value goes and returns where it now is.
+  Json* Place(Json&& v) {
+    if (open.empty()) {
+      doc = std::move(v);
+      return &doc;
+    }
+    Json& parent = *open.back();
+    if (parent.is_array()) {
+      ++frames.back().index;
+      parent.push_back(std::move(v));
+      return &parent.back();
+    }
+    auto& members = static_cast<Json::object_t::Container&>(parent.get_ref<Json::object_t&>());
+    members.emplace_back(frames.back().key, std::move(v));
+    return &members.back().second;
+  }
+  bool Value(Json&& v) {
+    Place(std::move(v));
+    return true;
+  }
+  bool Open(Json&& empty) {
+    bool isObject = empty.is_object();
+    open.push_back(Place(std::move(empty)));
+    frames.push_back(Frame{isObject, {}, {}, 0});
+    return true;
+  }
+  bool Close() {
+    open.pop_back();
+    frames.pop_back();
+    return true;
+  }
+};
+
 }  // namespace
 
 Json ParseTextForm(const std::string& text) {
-  std::vector<Frame> frames;
-  std::string repeated;
-  auto element = [&frames]() {
-    if (!frames.empty() && !frames.back().isObject) ++frames.back().index;
-  };
-  Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        element();
-        frames.push_back(Frame{event == Json::parse_event_t::object_start, {}, {}, 0});
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        if (!frames.empty()) frames.pop_back();
-        break;
-      case Json::parse_event_t::key: {
-        Frame& f = frames.back();
-        f.key = parsed.get<std::string>();
-        if (!f.keys.insert(f.key).second && repeated.empty()) repeated = PathOf(frames);
-        break;
-      }
-      case Json::parse_event_t::value:
-        element();
-        break;
-    }
-    return true;
-  };
-  Json doc;
-  try {
-    doc = Json::parse(text, watch);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    size_t end = what.find("] ");
-    Fail("", end == std::string::npos ? what : what.substr(end + 2));
-  }
-  if (!repeated.empty()) Fail(repeated, "is given twice");
-  return doc;
+  DocumentBuilder builder;
+  if (!Json::sax_parse(text, &builder)) Fail(builder.failedAt, builder.failure);
+  return std::move(builder.doc);
 }
 
 std::string FormatTextForm(const Json& doc) {
