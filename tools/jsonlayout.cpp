@@ -1,4 +1,6 @@
 // Parsing the text form strictly and laying it out for reading.
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -35,17 +37,32 @@ bool AllScalar(const Json& v) {
   return true;
 }
 
-std::string Compact(const Json& v) {
-  if (!v.is_structured()) return v.dump();
-  std::string out = v.is_object() ? "{" : "[";
+// Appends v on one line to out while it stays within room columns; false
+// (out holding a part) once it does not. The budget keeps the layout of a
+// large document from writing out each of its parts once per level.
+bool CompactWithin(const Json& v, size_t room, std::string& out, size_t& columns) {
+  auto put = [&](const std::string& piece) {
+    out += piece;
+    columns += Columns(piece);
+    return columns <= room;
+  };
+  if (!v.is_structured()) return put(v.dump());
+  if (!put(v.is_object() ? "{" : "[")) return false;
   bool first = true;
   for (auto it = v.begin(); it != v.end(); ++it) {
-    out += first ? "" : ", ";
+    if (!first && !put(", ")) return false;
     first = false;
-    if (v.is_object()) out += Json(it.key()).dump() + ": ";
-    out += Compact(it.value());
+    if (v.is_object() && !put(Json(it.key()).dump() + ": ")) return false;
+    if (!CompactWithin(it.value(), room, out, columns)) return false;
   }
-  return out + (v.is_object() ? "}" : "]");
+  return put(v.is_object() ? "}" : "]");
+}
+
+std::string Compact(const Json& v) {
+  std::string out;
+  size_t columns = 0;
+  CompactWithin(v, SIZE_MAX, out, columns);
+  return out;
 }
 
 // A line object ({"text", "attrs"}) of a help page may run long; it still
@@ -53,9 +70,13 @@ std::string Compact(const Json& v) {
 constexpr size_t LineWidth = 100, ScalarLineWidth = 200;
 
 void Layout(const Json& v, size_t indent, std::string& out) {
-  std::string compact = Compact(v);
-  if (!v.is_structured() || v.empty() || indent + Columns(compact) <= LineWidth ||
-      (v.is_object() && AllScalar(v) && indent + Columns(compact) <= ScalarLineWidth)) {
+  std::string compact;
+  size_t columns = 0;
+  const size_t room = std::max(LineWidth, ScalarLineWidth);
+  bool fits = CompactWithin(v, indent < room ? room - indent : 0, compact, columns);
+  if (!v.is_structured() || v.empty() ||
+      (fits && (indent + columns <= LineWidth || (v.is_object() && AllScalar(v) && indent + columns <= ScalarLineWidth)))) {
+    if (!fits) compact = Compact(v);
     out += compact;
     return;
   }
