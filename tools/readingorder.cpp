@@ -36,16 +36,18 @@ std::string Reorder(const std::string& bytes, FriBidiParType base, int cp) {
   return out;
 }
 
+FriBidiCharType TypeOf(char c, int cp) { return fribidi_get_bidi_type(GlyphOf(static_cast<Byte>(c), cp)); }
+
 bool HasRightToLeft(const std::string& bytes, int cp) {
   for (char c : bytes)
-    if (FRIBIDI_IS_RTL_LETTER(fribidi_get_bidi_type(GlyphOf(static_cast<Byte>(c), cp)))) return true;
+    if (FRIBIDI_IS_LETTER(TypeOf(c, cp)) && FRIBIDI_IS_RTL(TypeOf(c, cp))) return true;
   return false;
 }
 
 // The strong direction nearest the given end of a screen text.
 bool EndsRightToLeft(const std::string& screen, int cp) {
   for (auto it = screen.rbegin(); it != screen.rend(); ++it) {
-    FriBidiCharType t = fribidi_get_bidi_type(GlyphOf(static_cast<Byte>(*it), cp));
+    FriBidiCharType t = TypeOf(*it, cp);
     if (FRIBIDI_IS_LETTER(t)) return FRIBIDI_IS_RTL(t);
   }
   return false;
