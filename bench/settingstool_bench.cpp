@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/packedline.h"
+#include "bench/benchrows.h"
 #include "tools/commands.h"
 #include "tools/textform.h"
 
@@ -24,31 +24,18 @@ extern char** environ;
 namespace {
 namespace fs = std::filesystem;
 
-PackedLine Row(int width, int seed) {
-  std::vector<Byte> cells(2 * width);
-  for (int i = 0; i < width; ++i) {
-    const int word = (i + seed) % 9;
-    cells[2 * i] = word < 6 ? static_cast<Byte>(word < 3 ? 0x80 + (i * 7 + seed) % 27 : 'a' + (i * 7 + seed) % 26)
-                            : ' ';
-    cells[2 * i + 1] = (i / 19 + seed) % 3 == 0 ? 0x4E : 0x1F;
-  }
-  PackedLine packed;
-  PackCells(cells.data(), width, packed);
-  return packed;
-}
-
 // The text form of a file whose help pages hold 2,000 x scale lines each.
 std::string FullSizeText(int scale) {
   ClearSettings();
   for (int i = 0; i < PanelCount; ++i) {
     panels[i].name.Set("Panel " + std::to_string(i + 1));
     panels[i].background = 0x1F;
-    for (int j = 0; j < 12; ++j) panels[i].lines.push_back(Row(32, i + j));
+    for (int j = 0; j < 12; ++j) panels[i].lines.push_back(BenchRow(32, i + j, true));
   }
   for (int i = 0; i < HelpPageCount; ++i) {
     helpPages[i].name.Set("Help page " + std::to_string(i + 1));
     helpPages[i].background = 0x1F;
-    for (int j = 0; j < 2000 * scale; ++j) helpPages[i].lines.push_back(Row(76, i + j));
+    for (int j = 0; j < 2000 * scale; ++j) helpPages[i].lines.push_back(BenchRow(76, i + j, true));
   }
   return FormatTextForm(WriteTextForm(FileExtras{}, 862));
 }
