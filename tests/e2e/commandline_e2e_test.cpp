@@ -57,8 +57,11 @@ TEST_F(CommandLineE2E, HelpAndVersionOnStandardOutput) {
     for (const char* help : {"--help", "-h"}) {
       Ran r = Run(program, help);
       EXPECT_EQ(r.status, 0);
-      EXPECT_NE(r.out.find(std::string(program) + " "), std::string::npos) << r.out;
-      EXPECT_EQ(r.out.rfind("Usage: ", 0) == 0 || r.out.rfind(std::string(program) + ": ", 0) == 0, true) << r.out;
+      // The three programs start with their usage line; the tool with what it does.
+      const std::string first = r.out.substr(0, r.out.find('\n'));
+      EXPECT_TRUE(first == "Usage: " + std::string(program) + " [--help | --version]" ||
+                  first.rfind(std::string(program) + ": ", 0) == 0)
+          << first;
       EXPECT_EQ(r.err, "");
     }
     Ran v = Run(program, "--version");
