@@ -56,14 +56,18 @@ namespace {
 const char* DirectionName(BaseDirection d) {
   return d == BaseDirection::RightToLeft ? "Right to left" : d == BaseDirection::LeftToRight ? "Left to right" : "auto";
 }
+
+// A row's text without the blanks that end it, as a line stores it.
+void DropRowEnd(std::string& text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+}
 }  // namespace
 
 std::string ReadingValue(const Json& v, const std::string& path, int capacity, int codePage, int width,
                          BaseDirection direction) {
   if (!v.is_string()) Fail(path, "must be a text \"...\" in reading order");
   std::string screen = ScreenOrder(TextValue(v, path, capacity, codePage), direction, codePage, width);
-  if (width > 0)
-    while (!screen.empty() && screen.back() == ' ') screen.pop_back();
+  if (width > 0) DropRowEnd(screen);
   return screen;
 }
 
@@ -75,11 +79,11 @@ std::string ScreenTextOf(const Json& obj, const std::string& path, int capacity,
   }
   BaseDirection direction =
       obj.contains("direction") ? DirectionValue(obj.at("direction"), FieldPath(path, "direction")) : fallback;
-  std::string screen = ReadingValue(obj.at("reading"), FieldPath(path, "reading"), capacity, codePage, width, direction);
+  std::string screen =
+      ReadingValue(obj.at("reading"), FieldPath(path, "reading"), capacity, codePage, width, direction);
   if (obj.contains("text")) {
     std::string given = TextField(obj, path, "text", capacity, codePage);
-    if (width > 0)
-      while (!given.empty() && given.back() == ' ') given.pop_back();
+    if (width > 0) DropRowEnd(given);
     if (given != screen)
       Fail(path, "\"text\" and \"reading\" differ: the reading order shows as \"" + BytesToText(screen, codePage) +
                      "\"; give only one of them");
