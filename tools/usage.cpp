@@ -61,8 +61,9 @@ The text form (JSON)
   order fills its row, so right to left it stands at the right end.
   "readingOrder": "Right to left" (or "Left to right", "auto") in a panel or
   help page reads all its plain-string lines that way (a line object there
-  gives "reading", in the page's direction, or "text"). Dumps write the screen order as
-  "text" and, where it differs, the reading order beside it; given both,
-  they must agree. Attribute runs always count cells from the left.
+  gives "reading", in the page's direction, or "text"). Dumps write the
+  screen order as "text" and, where it differs, the reading order beside
+  it; given both, they must agree. Attribute runs always count cells from
+  the left.
 )";
 }
