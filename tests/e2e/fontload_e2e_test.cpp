@@ -96,7 +96,7 @@ TEST_F(FontloadE2E, FailingPrintCommandIsAGeneralFailureAndTheAbortSaysWhy) {
   ASSERT_EQ(lines.size(), 28u);
   EXPECT_EQ(Columns(lines[11], 24, 38), "Program Aborted");
   // Below the screen, on as many rows as it takes.
-  EXPECT_EQ((lines[25] + lines[26]).rfind("Aborted: printer |cat > /dev/null; echo lp: no such queue >&2; "
+  EXPECT_EQ((lines[25] + lines[26]).rfind("fontload: Aborted: printer |cat > /dev/null; echo lp: no such queue >&2; "
                                           "exit 1: failed (exit status 1: lp: no such queue)",
                                           0),
             0u)
@@ -119,7 +119,7 @@ TEST_F(FontloadE2E, MissingFontReportsBelowTheWholeNotice) {
   EXPECT_EQ(Row(*s, 15, 69, 69), "║");
   EXPECT_EQ(Row(*s, 16, 10, 10), "╚");
   for (int y = 17; y <= 25; ++y) EXPECT_EQ(lines[y - 1], std::string(80, ' ')) << "row " << y;
-  EXPECT_NE(lines[25].find("Runtime error 2: PROHEB.PRO could not be opened"), std::string::npos)
+  EXPECT_EQ(lines[25].rfind("fontload: Runtime error 2: PROHEB.PRO could not be opened", 0), 0u)
       << s->Capture();
 }
 
@@ -198,7 +198,7 @@ TEST_F(FontloadE2E, OutOfPaperAbortNoReturnsAndAbortYesEnds) {
   EXPECT_EQ(lines[14], std::string(80, ' '));
   EXPECT_EQ(lines[22], std::string(80, ' '));
   // Below the screen: which printer failed, and why.
-  EXPECT_EQ(lines[25].rfind("Aborted: printer /dev/full: write failed (No space left on device)", 0), 0u)
+  EXPECT_EQ(lines[25].rfind("fontload: Aborted: printer /dev/full: write failed (No space left on device)", 0), 0u)
       << lines[25];
 }
 

@@ -293,7 +293,7 @@ TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheScreenWholeAndTheReportBelowIt) {
   EXPECT_EQ(lines[0].substr(0, 13), "keyecho ready");
   EXPECT_EQ(lines[2].substr(0, 3), "61 ");
   EXPECT_EQ(Columns(lines[24], 1, 2), "\u05D0\u05D1");
-  EXPECT_EQ(lines[25].rfind("Runtime error 101: asked for by the test", 0), 0u) << session.Capture();
+  EXPECT_EQ(lines[25].rfind("keyecho: Runtime error 101: asked for by the test", 0), 0u) << session.Capture();
   int column = 0, row = 0;
   ASSERT_TRUE(session.Cursor(column, row));
   EXPECT_EQ(row, 27);

@@ -12,7 +12,7 @@ namespace {
 class FileLockTest : public ::testing::Test {
  protected:
   ScratchFolder dir;
-  void SetUp() override { WriteWholeFile("HEBREW.FIL", "settings"); }
+  void SetUp() override { WriteFileBytes("HEBREW.FIL", "settings"); }
   static int Open(int mode = O_RDWR) { return ::open("HEBREW.FIL", mode | O_CLOEXEC); }
 };
 
