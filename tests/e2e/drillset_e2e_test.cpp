@@ -183,7 +183,7 @@ int RunIn(const fs::path& folder, const std::string& command) {
 // told which process has the file; the first goes on and saves as usual.
 TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
   const std::vector<Byte> original = ReadFile(folder / "HEBREW.FIL");
-  TmuxSession first(folder.string(), "echo $$ > first.pid; exec " + ProgramPath("drillset"));
+  TmuxSession first(folder.string(), "sh -c 'echo $$ > first.pid; exec " + ProgramPath("drillset") + "'");
   ASSERT_TRUE(first.WaitForText(" Press any key to continue"));
   const std::string pid = ReadText(folder / "first.pid");
   ASSERT_FALSE(pid.empty());
