@@ -1,0 +1,229 @@
+#include "screenlib/keyboardhelp.h"
+
+#include <string>
+
+#include "screenlib/colours.h"
+#include "screenlib/keys.h"
+#include "screenlib/settings.h"
+
+// Entries 2 to 4 repeat entries 47 to 49, as the stored table always had them.
+const std::array<KeyPosition, KeyPositionCount> keyPositions = {{
+    {62, 10, '"', '\''}, {52, 13, '<', ','}, {56, 13, '>', '.'}, {60, 13, '?', '/'},
+    {54, 4, ')', '0'},   {18, 4, '!', '1'},  {22, 4, '@', '2'},  {26, 4, '#', '3'},
+    {30, 4, '$', '4'},   {34, 4, '%', '5'},  {38, 4, '^', '6'},  {42, 4, '&', '7'},
+    {46, 4, '*', '8'},   {50, 4, '(', '9'},  {58, 4, '_', '-'},  {62, 4, '+', '='},
+    {66, 4, '|', '\\'},  {20, 7, 'Q', 'q'},  {24, 7, 'W', 'w'},  {28, 7, 'E', 'e'},
+    {32, 7, 'R', 'r'},   {36, 7, 'T', 't'},  {40, 7, 'Y', 'y'},  {44, 7, 'U', 'u'},
+    {48, 7, 'I', 'i'},   {52, 7, 'O', 'o'},  {56, 7, 'P', 'p'},  {60, 7, '{', '['},
+    {64, 7, '}', ']'},   {22, 10, 'A', 'a'}, {26, 10, 'S', 's'}, {30, 10, 'D', 'd'},
+    {34, 10, 'F', 'f'},  {38, 10, 'G', 'g'}, {42, 10, 'H', 'h'}, {46, 10, 'J', 'j'},
+    {50, 10, 'K', 'k'},  {54, 10, 'L', 'l'}, {58, 10, ':', ';'}, {24, 13, 'Z', 'z'},
+    {28, 13, 'X', 'x'},  {32, 13, 'C', 'c'}, {36, 13, 'V', 'v'}, {40, 13, 'B', 'b'},
+    {44, 13, 'N', 'n'},  {48, 13, 'M', 'm'}, {52, 13, '<', ','}, {56, 13, '>', '.'},
+    {60, 13, '?', '/'},
+}};
+
+namespace {
+
+struct PictureLine {
+  int x, y;
+  std::string_view text;  // UTF-8; the box characters become code page bytes
+};
+
+constexpr std::array<PictureLine, 16> pictureLines = {{
+    {15, 3, "┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐"},
+    {15, 4, "│1  │2  │3  │4  │5  │6  │7  │8  │9  │0  │-  │=  │\\  │"},
+    {15, 5, "│   │   │   │   │   │   │   │   │   │   │   │   │   │"},
+    {15, 6, "└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘"},
+    {17, 7, "│Q  │W  │E  │R  │T  │Y  │U  │I  │O  │P  │[  │]  │"},
+    {17, 8, "│   │   │   │   │   │   │   │   │   │   │   │   │"},
+    {17, 9, "└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘"},
+    {19, 10, "│A  │S  │D  │F  │G  │H  │J  │K  │L  │;  │'  │"},
+    {19, 11, "│   │   │   │   │   │   │   │   │   │   │   │"},
+    {19, 12, "└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘"},
+    {21, 13, "│Z  │X  │C  │V  │B  │N  │M  │<  │>  │?  │"},
+    {21, 14, "│   │   │   │   │   │   │   │,  │.  │/  │"},
+    {21, 15, "└─┬─┴───┴───┴───┴───┴───┴───┴───┴───┴─┬─┘"},
+    {23, 16, "│                                   │"},
+    {23, 17, "│                                   │"},
+    {23, 18, "└───────────────────────────────────┘"},
+}};
+
+// The code page byte of each box character the picture uses.
+Byte BoxByte(char32_t c) {
+  switch (c) {
+    case U'┌': return 0xDA;
+    case U'┐': return 0xBF;
+    case U'└': return 0xC0;
+    case U'┘': return 0xD9;
+    case U'┬': return 0xC2;
+    case U'┴': return 0xC1;
+    case U'─': return 0xC4;
+    case U'│': return 0xB3;
+    default: return c < 0x80 ? static_cast<Byte>(c) : '?';
+  }
+}
+
+std::string CodePageText(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Byte lead = static_cast<Byte>(utf8[i]);
+    char32_t c = lead;
+    int extra = lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra > 0) c = lead & (extra == 2 ? 0x0F : 0x1F);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<Byte>(utf8[i + k]) & 0x3F);
+    out += static_cast<char>(BoxByte(c));
+    i += 1 + extra;
+  }
+  return out;
+}
+
+void PutGlyphAt(int x, int y, Byte ch) {
+  MoveCursor(x, y);
+  PutGlyphs(std::string(1, static_cast<char>(ch)));
+}
+
+// The choice row: each listed keyboard's short name in 12 columns of row 24.
+constexpr int choiceRow = 24;
+constexpr int choiceWidth = 12;
+
+struct KeyboardChoice {
+  int style = 0;
+  int count = 0;  // keyboards listed
+  int slots = 0;  // keyboards before the first empty short name
+  int pos = 0;    // place of currentKeyboard in the list, 0 when not listed
+};
+
+bool Listed(const KeyboardChoice& c, int k) {
+  return k >= 1 && k <= c.slots && (c.style == 0 || keyboardSet.keyboards[static_cast<std::size_t>(k - 1)].kind == c.style);
+}
+
+std::string PaddedShortName(int k) {
+  std::string s = keyboardSet.keyboards[static_cast<std::size_t>(k - 1)].shortName.Text();
+  s.resize(10, ' ');
+  return s;
+}
+
+void ListKeyboards(KeyboardChoice& c) {
+  MoveCursor(1, choiceRow);
+  for (int k = 1; k <= KeyboardCount && !keyboardSet.keyboards[static_cast<std::size_t>(k - 1)].shortName.Empty(); ++k) {
+    c.slots = k;
+    if (!Listed(c, k)) continue;
+    PutGlyphs(PaddedShortName(k) + "  ");
+    ++c.count;
+    if (k == currentKeyboard) c.pos = c.count;
+  }
+}
+
+void ShowChoice(const KeyboardChoice& c, int colour) {
+  MoveCursor((c.pos - 1) * choiceWidth + 1, choiceRow);
+  SetColour(colour);
+  PutGlyphs(PaddedShortName(currentKeyboard));
+}
+
+void RunKeyboardChoice(KeyboardChoice& c) {
+  // A current keyboard that is not listed (a number outside the slots, a free
+  // slot or one of the other kind) starts on the first listed one, so the
+  // highlight and the name line agree.
+  if (c.pos == 0) {
+    currentKeyboard = 1;
+    while (!Listed(c, currentKeyboard)) ++currentKeyboard;
+    c.pos = 1;
+  }
+  int dir = 1;
+  KeyCode key = 0;
+  do {
+    if (c.pos < 1) c.pos = c.count;
+    if (c.pos > c.count) c.pos = 1;
+    if (currentKeyboard < 1) currentKeyboard = static_cast<std::int16_t>(c.slots);
+    if (currentKeyboard > c.slots) currentKeyboard = 1;
+    while (!Listed(c, currentKeyboard)) {
+      currentKeyboard = static_cast<std::int16_t>(currentKeyboard + dir);
+      if (currentKeyboard > c.slots) currentKeyboard = 1;
+      if (currentKeyboard < 1) currentKeyboard = static_cast<std::int16_t>(c.slots);
+    }
+    SetColour(1);
+    MoveCursor(1, 22);
+    PutGlyphs("Current Keyboard : " + keyboardSet.keyboards[static_cast<std::size_t>(currentKeyboard - 1)].name.Text() +
+              std::string(31, ' '));
+    ShowChoice(c, 5);
+    key = GetKeyCode();
+    ShowChoice(c, 1);
+    if (key == KeyRight || key == ' ') {
+      ++currentKeyboard;
+      ++c.pos;
+      dir = 1;
+    } else if (key == KeyLeft) {
+      --currentKeyboard;
+      --c.pos;
+      dir = -1;
+    }
+  } while (!(key == KeyEnter || (key == KeyEsc && !KeyWaiting())));
+}
+
+}  // namespace
+
+void DrawKeyboardLines(int dx, int dy) {
+  for (const PictureLine& line : pictureLines) {
+    MoveCursor(line.x + dx, line.y + dy);
+    PutGlyphs(CodePageText(line.text));
+  }
+}
+
+void DrawKeyboardPicture() {
+  DoubleBox(1, 1, 80, 22);
+  SetColour(3);
+  MoveCursor(4, 1);
+  PutText("Help - Keyboard");
+  SetColour(14);
+  DrawKeyboardLines(0, 0);
+  SetColour(15);
+  for (const KeyPosition& e : keyPositions) {
+    PutGlyphAt(e.x, e.y, TranslateKey(e.shifted));
+    PutGlyphAt(e.x, e.y + 1, TranslateKey(e.unshifted));
+  }
+  SetColour(1);
+}
+
+void ShowKeyboardHelp() {
+  ScreenCopy saved;
+  SaveScreen(saved);
+  const int x = CursorX(), y = CursorY();
+  const int colour = currentColour;
+  SetColour(1);
+  ClearWindow();
+  DrawKeyboardPicture();
+  MoveCursor(1, 24);
+  SetColour(4);
+  PutText("Press any key to continue");
+  SetColour(1);
+  GetKeyCode();
+  MoveCursor(x, y);
+  SetColour(colour);
+  RestoreScreen(saved);
+}
+
+void ChooseKeyboard(int style) {
+  const int x = CursorX(), y = CursorY();
+  const int colour = currentColour;
+  if (style == 1) currentKeyboard = keyboardSet.defaultNormal;
+  if (style == 2) currentKeyboard = keyboardSet.defaultAlternate;
+  if (style == -2) style = 0;
+  ScreenCopy saved;
+  SaveScreen(saved);
+  SetColour(1);
+  ClearArea(1, 21, 80, 5);
+
+  KeyboardChoice choice;
+  choice.style = style;
+  ListKeyboards(choice);
+  MoveCursor(1, 23);
+  PutGlyphs(RepeatChar(0xC4, 80));
+  if (choice.count > 0) RunKeyboardChoice(choice);
+
+  if (style == 1) keyboardSet.defaultNormal = currentKeyboard;
+  if (style == 2) keyboardSet.defaultAlternate = currentKeyboard;
+  RestoreScreen(saved);
+  MoveCursor(x, y);
+  SetColour(colour);
+}
