@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "drillset/keyboardeditor.h"
+#include "drillset/prompteditor.h"
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
@@ -111,13 +113,11 @@ void ResetColours() {
   for (int j = 0; j < ColourCount; ++j) colours[static_cast<size_t>(j)].attr = defaultColours[static_cast<size_t>(j)];
 }
 
-// Enter, Esc, F8, F9 and F10 belong to the editor of the section. The editors
-// of panels, help pages, keyboards, prompt lists and colours are called from
-// here with (key, current, row); none of them is linked into this program yet,
-// so only the colour reset, which needs no editor, acts.
+// Enter, Esc, F8, F9 and F10 belong to the editor of the section.
 void HandToEditor(int listKind, KeyCode key, int current, int selectedRow) {
-  (void)current;
   (void)selectedRow;
+  if (listKind == 3) EditKeyboards(key, current);
+  if (listKind == 4 || listKind == 5) EditPromptList(listKind - 3, key, current);
   if (listKind == 6 && key == KeyF8) ResetColours();
 }
 
