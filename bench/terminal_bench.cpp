@@ -1,4 +1,4 @@
-// What the user's terminal receives for each keystroke on three typical
+// What the user's terminal receives for each keystroke on typical
 // screens of the settings editor: the real terminal backend runs behind a
 // pseudo-terminal of 80x25, the keys arrive as the terminal's own escape
 // sequences, and every byte the backend writes is counted on the far side.
