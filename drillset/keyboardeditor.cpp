@@ -4,16 +4,18 @@
 
 #include "drillset/keymapeditor.h"
 #include "drillset/promptrow.h"
+#include "screenlib/areas.h"
 #include "screenlib/choice.h"
 #include "screenlib/colours.h"
 #include "screenlib/field.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
+#include "screenlib/screenguard.h"
 
 namespace {
 
-constexpr int promptRow = 19;
 constexpr int keyboardMenu = 5;
+constexpr int labelX = 3;
 constexpr int kindChoices = 9, directionChoices = 10;
 
 // One of two text fields asked in turn on the prompt row.
@@ -30,10 +32,10 @@ void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
   int field = 1;
   do {
     PairField& f = fields[field - 1];
-    MoveCursor(f.labelX, promptRow);
+    MoveCursor(f.labelX, PromptRow);
     PutText(f.label);
     do {
-      f.value = InputField("", f.value, f.fieldX, promptRow, f.width, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
+      f.value = InputField("", f.value, f.fieldX, PromptRow, f.width, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
     } while (f.value.empty() && key != KeyEsc);
     field += key == KeyEsc ? -1 : 1;
   } while (field != 0 && field != 3);
@@ -134,28 +136,27 @@ void EditKeyboardNames(PString<30>& name, PString<10>& shortName, KeyCode& key) 
 
 void EditKeyboardKind(std::int16_t& kind, KeyCode& key) {
   ShowPromptLine("");
-  MoveCursor(3, promptRow);
-  SetColour(1);
+  MoveCursor(labelX, PromptRow);
+  SetColour(Colour::Text);
   PutText("Keyboard type : ");
   int option = kind - 1;
-  ChooseOption(kindChoices, 19, promptRow, 0, 0, option, key, KeySet{KeyEnter, KeyEsc});
+  ChooseOption(kindChoices, 19, PromptRow, 0, 0, option, key, KeySet{KeyEnter, KeyEsc});
   kind = static_cast<std::int16_t>(option + 1);
 }
 
 void EditKeyboardDirection(Byte& leftToRight, KeyCode& key) {
   int option = leftToRight ? 0 : 1;
   ShowPromptLine("");
-  MoveCursor(3, promptRow);
-  SetColour(1);
+  MoveCursor(labelX, PromptRow);
+  SetColour(Colour::Text);
   PutText("Keyboard direction : ");
-  ChooseOption(directionChoices, 24, promptRow, 0, 0, option, key, KeySet{KeyEnter, KeyEsc});
+  ChooseOption(directionChoices, 24, PromptRow, 0, 0, option, key, KeySet{KeyEnter, KeyEsc});
   // The stored byte changes only with the direction (any non-zero is true).
   if (key == KeyEnter && (option == 0) != (leftToRight != 0)) leftToRight = option == 0;
 }
 
 void EditKeyboards(KeyCode key, int entry) {
-  ScreenCopy saved;
-  SaveScreen(saved);
+  ScreenGuard guard;  // also brings back the list's labels of F9 and F10
   SetKeyLabel(9, "", "");
   SetKeyLabel(10, "", "");
   KeyboardDef* kb = KeyboardAt(entry);
@@ -174,5 +175,4 @@ void EditKeyboards(KeyCode key, int entry) {
   } else if (key == KeyF9 && kb) {
     if (ConfirmDelete("Are you sure you want to delete this keyboard (Y/N) : ", key)) DeleteKeyboard(entry);
   }
-  RestoreScreen(saved);
 }

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keyboardhelp.h"
 
 namespace {
 
-// The picture stands 13 columns left of and 1 row above the keyboard help's.
-constexpr int pictureDx = -13, pictureDy = -1;
+constexpr int pictureDx = KeyMapPictureShiftX, pictureDy = KeyMapPictureShiftY;
 // The grid: 11 columns two apart from column 58, rows 0..14 on screen rows
 // 2..16; codes advance by 10 a row, so column 10 repeats column 0 below it.
 constexpr int gridX = 58, gridY = 2, gridColumns = 11, lastCharRow = 14, noAssignmentRow = 15;
@@ -56,10 +56,10 @@ void MoveOnGrid(GridCell& c, KeyCode k) {
 void ChooseOnGrid(GridCell& c, KeyCode key, CharMap& charMap) {
   KeyCode k = 0;
   do {
-    SetColour(7);
+    SetColour(Colour::Bar);
     ShowGridCell(c.col, c.row);
     k = GetKeyCode();
-    SetColour(1);
+    SetColour(Colour::Text);
     ShowGridCell(c.col, c.row);
     MoveOnGrid(c, k);
   } while (k != KeyEnter && k != KeyEsc);
@@ -69,9 +69,9 @@ void ChooseOnGrid(GridCell& c, KeyCode key, CharMap& charMap) {
 }  // namespace
 
 void DrawKeyMapPicture(const CharMap& charMap) {
-  SetColour(14);
+  SetColour(Colour::PictureLines);
   DrawKeyboardLines(pictureDx, pictureDy);
-  SetColour(15);
+  SetColour(Colour::PictureKeys);
   for (const KeyPosition& e : keyPositions) {
     PutCell(e.x + pictureDx, e.y + pictureDy, charMap[e.shifted]);
     PutCell(e.x + pictureDx, e.y + pictureDy + 1, charMap[e.unshifted]);
@@ -103,10 +103,10 @@ void EditKeyMap(CharMap& charMap, KeyCode& key) {
     } while (!e && key != KeyEnter && !(key == KeyEsc && !KeyWaiting()));
     if (key == KeyEnter || key == KeyEsc) break;
     ShowPromptLine("Select new key.");
-    SetColour(7);
+    SetColour(Colour::Bar);
     ShowMappedKey(*e, key, charMap);
     ChooseOnGrid(cell, key, charMap);
-    SetColour(1);
+    SetColour(Colour::Text);
     ShowMappedKey(*e, key, charMap);
   }
   charMap[' '] = ' ';  // space always types a space

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "drillset/promptrow.h"
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/field.h"
 #include "screenlib/menu.h"
+#include "screenlib/screenguard.h"
 
 namespace {
 
-constexpr int promptRow = 19;
-constexpr int lineX = 17, lineWidth = 60;
+constexpr int labelX = 3, lineX = 17, lineWidth = 60;
 
 std::int16_t& Count(int list) { return list == 1 ? prompts.countA : prompts.countB; }
 
@@ -28,18 +29,17 @@ void DeleteLine(int list, int n) {
 
 void EditPromptLine(PString<60>& line, KeyCode& key) {
   ShowPromptLine("");
-  MoveCursor(3, promptRow);
+  MoveCursor(labelX, PromptRow);
   PutText("Prompt line : ");
   do {
-    line.Set(InputField("", line.Text(), lineX, promptRow, lineWidth, KeySet{KeyEnter, KeyEsc}, key, 'A',
+    line.Set(InputField("", line.Text(), lineX, PromptRow, lineWidth, KeySet{KeyEnter, KeyEsc}, key, 'A',
                         FieldVisual));
   } while (line.Empty() && key != KeyEsc);
 }
 
 void EditPromptList(int list, KeyCode key, int n) {
   if (list != 1 && list != 2) return;
-  ScreenCopy saved;
-  SaveScreen(saved);
+  ScreenGuard guard;
   SetKeyLabel(9, "", "");
   SetKeyLabel(10, "", "");
   // A count from the file outside 0..20 is used as its nearest limit; the
@@ -62,5 +62,4 @@ void EditPromptList(int list, KeyCode key, int n) {
       Count(list) = static_cast<std::int16_t>(used - 1);
     }
   }
-  RestoreScreen(saved);
 }

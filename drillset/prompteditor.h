@@ -2,10 +2,11 @@
 // (list 1) or B (list 2).
 #pragma once
 
+#include "drillset/editors.h"
 #include "screenlib/keys.h"
 #include "screenlib/settings.h"
 
-// key is what the list screen received (Enter, F9 and F10 act); n the
-// selected line, 0 when the list shows none.
-void EditPromptList(int list, KeyCode key, int n);
+// EditPromptList(list, key, n), declared with the other editors: key is what
+// the list screen received (Enter, F9 and F10 act), n the selected line (0
+// when the list shows none).
 void EditPromptLine(PString<60>& line, KeyCode& key);

@@ -2,21 +2,21 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/field.h"
 
 namespace {
-constexpr int promptRow = 19;
 constexpr int questionX = 3, answerX = 57;
 }  // namespace
 
 bool ConfirmDelete(std::string_view question, KeyCode& key) {
   ShowPromptLine("");
-  MoveCursor(questionX, promptRow);
-  SetColour(10);
+  MoveCursor(questionX, PromptRow);
+  SetColour(Colour::Warning);
   PutText(question);
   SoundBell();
-  return InputField("", "", answerX, promptRow, 1, KeySet{KeyEnter, KeyEsc}, key, 'Y', FieldPlain) == "Y";
+  return InputField("", "", answerX, PromptRow, 1, KeySet{KeyEnter, KeyEsc}, key, 'Y', FieldPlain) == "Y";
 }
 
 void ShowLimitReached(std::string_view text, int limit, KeyCode& key) {

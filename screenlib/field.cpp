@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
@@ -109,7 +110,7 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
   }
   if (style == FieldNormal) currentKeyboard = keyboardSet.defaultNormal;
   if (style == FieldAlternate) currentKeyboard = keyboardSet.defaultAlternate;
-  SetColour(5);
+  SetColour(Colour::Choice);
   if (type == 'Y' && fieldLength != 1) FatalSettingsError("ERROR: ILEAGAL LENGTH FOR Y/N INPUT IN PROCEDURE INPUT");
   if (type != 'I' && type != 'Z' && type != 'A' && type != 'Y')
     FatalSettingsError("ERROR: ILLEGAL TYPE -(D,I,A,Y) IN PROCEDURE INPUT");
@@ -163,7 +164,7 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
   // A Z field gives its digits as an I field does: no program fills them.
   if (type == 'Y') f.text = UpperCase(f.text);
   TrimBlanks(f.text);
-  SetColour(1);
+  SetColour(Colour::Text);
   ShowField(prompt, f.text, f.length, x, y, style);
   if (keyboardField) {
     SetKeyLabel(2, "", "");

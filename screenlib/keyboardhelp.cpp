@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
+#include "screenlib/screenguard.h"
 #include "screenlib/settings.h"
 
 // Entries 2 to 4 repeat entries 47 to 49, as the stored table always had them.
@@ -83,8 +85,7 @@ void PutGlyphAt(int x, int y, Byte ch) {
   PutGlyphs(std::string(1, static_cast<char>(ch)));
 }
 
-// The choice row: each listed keyboard's short name in 12 columns of row 24.
-constexpr int choiceRow = 24;
+// Each listed keyboard's short name in 12 columns of the choice row.
 constexpr int choiceWidth = 12;
 
 struct KeyboardChoice {
@@ -105,7 +106,7 @@ std::string PaddedShortName(int k) {
 }
 
 void ListKeyboards(KeyboardChoice& c) {
-  MoveCursor(1, choiceRow);
+  MoveCursor(1, KeyboardChoiceRow);
   for (int k = 1; k <= KeyboardCount && !keyboardSet.keyboards[static_cast<std::size_t>(k - 1)].shortName.Empty(); ++k) {
     c.slots = k;
     if (!Listed(c, k)) continue;
@@ -116,7 +117,7 @@ void ListKeyboards(KeyboardChoice& c) {
 }
 
 void ShowChoice(const KeyboardChoice& c, int colour) {
-  MoveCursor((c.pos - 1) * choiceWidth + 1, choiceRow);
+  MoveCursor((c.pos - 1) * choiceWidth + 1, KeyboardChoiceRow);
   SetColour(colour);
   PutGlyphs(PaddedShortName(currentKeyboard));
 }
@@ -142,13 +143,13 @@ void RunKeyboardChoice(KeyboardChoice& c) {
       if (currentKeyboard > c.slots) currentKeyboard = 1;
       if (currentKeyboard < 1) currentKeyboard = static_cast<std::int16_t>(c.slots);
     }
-    SetColour(1);
-    MoveCursor(1, 22);
+    SetColour(Colour::Text);
+    MoveCursor(1, KeyboardChoiceCurrentRow);
     PutGlyphs("Current Keyboard : " + keyboardSet.keyboards[static_cast<std::size_t>(currentKeyboard - 1)].name.Text() +
               std::string(31, ' '));
-    ShowChoice(c, 5);
+    ShowChoice(c, Colour::Choice);
     key = GetKeyCode();
-    ShowChoice(c, 1);
+    ShowChoice(c, Colour::Text);
     if (key == KeyRight || key == ' ') {
       ++currentKeyboard;
       ++c.pos;
@@ -171,59 +172,47 @@ void DrawKeyboardLines(int dx, int dy) {
 }
 
 void DrawKeyboardPicture() {
-  DoubleBox(1, 1, 80, 22);
-  SetColour(3);
-  MoveCursor(4, 1);
+  DoubleBox(HelpFrame.x, HelpFrame.y, HelpFrame.w, HelpFrame.h);
+  SetColour(Colour::Title);
+  MoveCursor(TitleColumn, TitleRow);
   PutText("Help - Keyboard");
-  SetColour(14);
+  SetColour(Colour::PictureLines);
   DrawKeyboardLines(0, 0);
-  SetColour(15);
+  SetColour(Colour::PictureKeys);
   for (const KeyPosition& e : keyPositions) {
     PutGlyphAt(e.x, e.y, TranslateKey(e.shifted));
     PutGlyphAt(e.x, e.y + 1, TranslateKey(e.unshifted));
   }
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 
 void ShowKeyboardHelp() {
-  ScreenCopy saved;
-  SaveScreen(saved);
-  const int x = CursorX(), y = CursorY();
-  const int colour = currentColour;
-  SetColour(1);
+  ScreenGuard guard(ScreenGuard::CellsCursorColour);
+  SetColour(Colour::Text);
   ClearWindow();
   DrawKeyboardPicture();
-  MoveCursor(1, 24);
-  SetColour(4);
+  MoveCursor(1, HelpPromptRow);
+  SetColour(Colour::Prompt);
   PutText("Press any key to continue");
-  SetColour(1);
+  SetColour(Colour::Text);
   GetKeyCode();
-  MoveCursor(x, y);
-  SetColour(colour);
-  RestoreScreen(saved);
 }
 
 void ChooseKeyboard(int style) {
-  const int x = CursorX(), y = CursorY();
-  const int colour = currentColour;
+  ScreenGuard guard(ScreenGuard::CellsCursorColour);
   if (style == 1) currentKeyboard = keyboardSet.defaultNormal;
   if (style == 2) currentKeyboard = keyboardSet.defaultAlternate;
   if (style == -2) style = 0;
-  ScreenCopy saved;
-  SaveScreen(saved);
-  SetColour(1);
-  ClearArea(1, 21, 80, 5);
+  SetColour(Colour::Text);
+  ClearArea(KeyBarArea.x, KeyBarArea.y, KeyBarArea.w, KeyBarArea.h);
 
   KeyboardChoice choice;
   choice.style = style;
   ListKeyboards(choice);
-  MoveCursor(1, 23);
-  PutGlyphs(RepeatChar(0xC4, 80));
+  MoveCursor(1, KeyboardChoiceRuleRow);
+  PutGlyphs(RepeatChar(0xC4, KeyBarArea.w));
   if (choice.count > 0) RunKeyboardChoice(choice);
 
   if (style == 1) keyboardSet.defaultNormal = currentKeyboard;
   if (style == 2) keyboardSet.defaultAlternate = currentKeyboard;
-  RestoreScreen(saved);
-  MoveCursor(x, y);
-  SetColour(colour);
 }

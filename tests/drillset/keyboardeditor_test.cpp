@@ -9,6 +9,7 @@
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteAnswer,
                                            AnswerCase{"N", {'n', 13}, false}, AnswerCase{"Empty", {13}, false},
                                            AnswerCase{"EscOnTheEmptyAnswer", {27}, false},
                                            AnswerCase{"EscAfterY", {'Y', 27}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCase{});
 
 TEST_F(KeyboardEditorTest, DeleteWithoutAKeyboardAndOtherKeysDoNothing) {
   const KeyboardSet before = keyboardSet;

@@ -6,20 +6,11 @@
 #include <vector>
 
 #include "screenlib/colours.h"
-#include "screenlib/glyphs.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace {
-
-std::string Picture(const ScreenCopy& shot, int x1, int y1, int x2, int y2) {
-  std::string out;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) AppendUtf8(out, GlyphOf(ShotChar(shot, x, y), 862));
-    out += '\n';
-  }
-  return out;
-}
 
 class KeyMapTest : public ScreenTest {
  protected:
@@ -46,23 +37,24 @@ TEST_F(KeyMapTest, PictureAndGridWithTheHighlight) {
 
   ASSERT_EQ(script.shots.size(), 4u);
   const ScreenCopy& start = script.shots[0];
-  EXPECT_EQ(Picture(start, 2, 2, 78, 17),
-            "┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐     ! \" # $ % & ' ( ) *\n"
-            "│1 !│2 @│3 #│4 $│5 %│6 ^│7 &│8 *│9 (│0 )│- _│= +│\\ |│   * + , - . / 0 1 2 3 4\n"
-            "│  1│  2│  3│  4│  5│  6│  7│  8│  9│  0│  -│  =│  \\│   4 5 6 7 8 9 : ; < = >\n"
-            "└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘   > ? @ A B C D E F G H\n"
-            "  │Q  │W W│E E│R R│T T│Y Y│U U│I I│O O│P P│[ {│] }│     H I J K L M N O P Q R\n"
-            "  │  ק│  ◙│  e│  r│  t│  y│  u│  i│  o│  p│  [│  ]│     R S T U V W X Y Z [ \\\n"
-            "  └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘     \\ ] ^ _ ` a b c d e f\n"
-            "    │A A│S S│D D│F F│G G│H H│J J│K K│L L│; :│' \"│       f g h i j k l m n o p\n"
-            "    │  a│  s│  d│  f│  g│  h│  j│  k│  l│  ;│  '│       p q r s t u v w x y z\n"
-            "    └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘       z { | } ~ ⌂ א ב ג ד ה\n"
-            "      │Z Z│X X│C C│V V│B B│N N│M M│< <│> >│? ?│         ה ו ז ח ט י ך כ ל ם מ\n"
-            "      │  z│  x│  c│  v│  b│  n│  m│, ,│. .│/ /│         מ ן נ ס ע ף פ ץ צ ק ר\n"
-            "      └─┬─┴───┴───┴───┴───┴───┴───┴───┴───┴─┬─┘         ר ש ת ¢ £ ¥ ₧ ƒ á í ó\n"
-            "        │                                   │           ó ú ñ Ñ ª º ¿ ⌐ ¬ ½ ¼\n"
-            "        │                                   │           ¼ ¡ « » ░ ▒ ▓        \n"
-            "        └───────────────────────────────────┘               No assignment.   \n");
+  EXPECT_EQ(Picture(start, {2, 2, 77, 16}), R"(
+┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐     ! " # $ % & ' ( ) *
+│1 !│2 @│3 #│4 $│5 %│6 ^│7 &│8 *│9 (│0 )│- _│= +│\ |│   * + , - . / 0 1 2 3 4
+│  1│  2│  3│  4│  5│  6│  7│  8│  9│  0│  -│  =│  \│   4 5 6 7 8 9 : ; < = >
+└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘   > ? @ A B C D E F G H
+  │Q  │W W│E E│R R│T T│Y Y│U U│I I│O O│P P│[ {│] }│     H I J K L M N O P Q R
+  │  ק│  ◙│  e│  r│  t│  y│  u│  i│  o│  p│  [│  ]│     R S T U V W X Y Z [ \
+  └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘     \ ] ^ _ ` a b c d e f
+    │A A│S S│D D│F F│G G│H H│J J│K K│L L│; :│' "│       f g h i j k l m n o p
+    │  a│  s│  d│  f│  g│  h│  j│  k│  l│  ;│  '│       p q r s t u v w x y z
+    └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘       z { | } ~ ⌂ א ב ג ד ה
+      │Z Z│X X│C C│V V│B B│N N│M M│< <│> >│? ?│         ה ו ז ח ט י ך כ ל ם מ
+      │  z│  x│  c│  v│  b│  n│  m│, ,│. .│/ /│         מ ן נ ס ע ף פ ץ צ ק ר
+      └─┬─┴───┴───┴───┴───┴───┴───┴───┴───┴─┬─┘         ר ש ת ¢ £ ¥ ₧ ƒ á í ó
+        │                                   │           ó ú ñ Ñ ª º ¿ ⌐ ¬ ½ ¼
+        │                                   │           ¼ ¡ « » ░ ▒ ▓
+        └───────────────────────────────────┘               No assignment.
+)");
   EXPECT_EQ(ShotRow(start, 19, 17, 62), "Press key to redefine or [RETURN] to end edit.");
   EXPECT_EQ(ShotAttr(start, 58, 2), 0x1F);  // the grid in colour 15
   EXPECT_EQ(ShotAttr(start, 7, 7), 0x1F);   // the key characters too
@@ -125,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssignCase{"ShiftedKeyChangesItsOwnEntry", {'A', KeyRight, 13}, 'A', 33},
         AssignCase{"EscOnTheGridLeavesTheEntry", {'a', KeyDown, 27}, -1, 0},
         AssignCase{"KeysOffThePictureAreIgnored", {'`', '\t', KeyF5, 'b', 13}, 'b', 32}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCase{});
 
 TEST_F(KeyMapTest, TheSelectionKeepsItsPlaceAndSpaceAlwaysTypesASpace) {
   map[' '] = 0x80;

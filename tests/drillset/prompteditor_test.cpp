@@ -9,6 +9,7 @@
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PromptDeleteAnswer,
                          ::testing::Values(AnswerCase{"SmallY", {'y', 13}, true}, AnswerCase{"CapitalY", {'Y', 13}, true},
                                            AnswerCase{"N", {'N', 13}, false}, AnswerCase{"EscOnTheEmptyAnswer", {27}, false},
                                            AnswerCase{"EscAfterY", {'Y', 27}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCase{});
 
 // Counts from the file outside 0..20 are used as the nearest limit, and the
 // stored word changes only when a line is added or deleted.

@@ -9,6 +9,7 @@
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {'x', 'y', 'z', 13}, "z", 0},
         TypingCase{"VisualLeftToRightBackspaceBlanksTheCellBefore", "abc", 5, A, FieldVisual, 1,
                    {KeyRight, KeyRight, 8, 13}, "a c", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCase{});
 
 TEST_F(FieldTest, RightToLeftFieldShowsMirroredWithTheCursorOnTheRight) {
   currentKeyboard = 2;

@@ -6,21 +6,12 @@
 #include <vector>
 
 #include "screenlib/colours.h"
-#include "screenlib/glyphs.h"
+#include "screenlib/areas.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace {
-
-// Rows y1..y2, columns x1..x2 of a screen copy as the terminal shows them.
-std::string Picture(const ScreenCopy& shot, int x1, int y1, int x2, int y2) {
-  std::string out;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) AppendUtf8(out, GlyphOf(ShotChar(shot, x, y), 862));
-    out += '\n';
-  }
-  return out;
-}
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;
@@ -65,26 +56,26 @@ TEST_F(KeyboardHelpTest, PictureShowsTheCurrentKeyboardsCharactersAndPutsEveryth
 
   ASSERT_EQ(script.shots.size(), 1u);
   const ScreenCopy& shot = script.shots[0];
-  EXPECT_EQ(Picture(shot, 1, 1, 80, 1),
-            "╔══Help - Keyboard" + Repeat("═", 61) + "╗\n");
-  EXPECT_EQ(Picture(shot, 15, 3, 67, 18),
-            "┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐\n"
-            "│1 !│2 @│3 #│4 $│5 %│6 ^│7 &│8 *│9 (│0 )│- _│= +│\\ |│\n"
-            "│  1│  2│  3│  4│  5│  6│  7│  8│  9│  0│  -│  =│  \\│\n"
-            "└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘\n"
-            "  │Q Q│W W│E E│R R│T T│Y Y│U U│I I│O O│P P│[ {│] }│  \n"
-            "  │  ק│  •│  e│  r│  t│  y│  u│  i│  o│  p│  [│  ]│  \n"
-            "  └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘  \n"
-            "    │A A│S ♪│D D│F F│G G│H H│J J│K K│L L│; :│' \"│    \n"
-            "    │  ש│  s│  d│  f│  g│  h│  j│  k│  l│  ;│  '│    \n"
-            "    └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘    \n"
-            "      │Z Z│X X│C C│V V│B B│N N│M M│< <│> >│? ?│      \n"
-            "      │  z│  x│  c│  v│  b│  n│  m│, ,│. .│/ /│      \n"
-            "      └─┬─┴───┴───┴───┴───┴───┴───┴───┴───┴─┬─┘      \n"
-            "        │                                   │        \n"
-            "        │                                   │        \n"
-            "        └───────────────────────────────────┘        \n");
-  EXPECT_EQ(Picture(shot, 1, 22, 3, 22), "╚══\n");
+  EXPECT_EQ(Picture(shot, {1, 1, 80, 1}), "\n╔══Help - Keyboard" + Repeat("═", 61) + "╗\n");
+  EXPECT_EQ(Picture(shot, KeyboardPicture), R"(
+┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐
+│1 !│2 @│3 #│4 $│5 %│6 ^│7 &│8 *│9 (│0 )│- _│= +│\ |│
+│  1│  2│  3│  4│  5│  6│  7│  8│  9│  0│  -│  =│  \│
+└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘
+  │Q Q│W W│E E│R R│T T│Y Y│U U│I I│O O│P P│[ {│] }│
+  │  ק│  •│  e│  r│  t│  y│  u│  i│  o│  p│  [│  ]│
+  └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘
+    │A A│S ♪│D D│F F│G G│H H│J J│K K│L L│; :│' "│
+    │  ש│  s│  d│  f│  g│  h│  j│  k│  l│  ;│  '│
+    └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘
+      │Z Z│X X│C C│V V│B B│N N│M M│< <│> >│? ?│
+      │  z│  x│  c│  v│  b│  n│  m│, ,│. .│/ /│
+      └─┬─┴───┴───┴───┴───┴───┴───┴───┴───┴─┬─┘
+        │                                   │
+        │                                   │
+        └───────────────────────────────────┘
+)");
+  EXPECT_EQ(Picture(shot, {1, 22, 3, 1}), "\n╚══\n");
   EXPECT_EQ(ShotRow(shot, 24, 1, 26), "Press any key to continue ");
   EXPECT_EQ(ShotAttr(shot, 1, 24), 0x14);
   EXPECT_EQ(ShotAttr(shot, 20, 8), 0x1F);   // the characters in colour 15
@@ -146,11 +137,12 @@ TEST_F(ChooseKeyboardTest, RowListsTheKeyboardsOfTheStyleAndRestoresTheScreen) {
   ChooseKeyboard(1);
 
   const ScreenCopy& shot = script.shots[0];
-  EXPECT_EQ(Picture(shot, 1, 21, 80, 21), std::string(80, ' ') + "\n");
+  EXPECT_EQ(Picture(shot, {1, 21, 80, 1}), "\n\n");
   EXPECT_EQ(ShotRow(shot, 22, 1, 80), "Current Keyboard : English" + std::string(54, ' '));
-  EXPECT_EQ(Picture(shot, 1, 23, 80, 23), Repeat("─", 80) + "\n");
+  EXPECT_EQ(Picture(shot, {1, 23, 80, 1}), "\n" + Repeat("─", 80) + "\n");
   EXPECT_EQ(ShotRow(shot, 24, 1, 80), "ENG         DVORAK      " + std::string(56, ' '));
-  EXPECT_EQ(Highlighted(shot), "ENG       ");
+  // The highlight covers the padded short name, not the two blanks after it.
+  EXPECT_EQ(AttrPicture(shot, {1, 24, 26, 1}, {{0x15, '#'}, {0x11, '.'}}), "\n##########................\n");
   EXPECT_EQ(ShotRow(shot, 25, 1, 80), std::string(80, ' '));
 
   ScreenCopy after;
@@ -210,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"CurrentBelowOne", 0, -3, {KeyRight, 13}, {"ENG", "HEB"}, 2},
         ChoiceCase{"DefaultOfTheOtherKind", 2, 3, {KeyRight, 13}, {"HEB", "HEB-STD"}, 4},
         ChoiceCase{"DefaultIsAFreeSlot", 1, 5, {13}, {"ENG"}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCase{});
 
 TEST_F(ChooseKeyboardTest, AnEscThatStartsAKeySequenceDoesNotEndTheChoice) {
   currentKeyboard = 1;
