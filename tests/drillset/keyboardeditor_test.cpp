@@ -5,26 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
-#include "tests/support/screentest.h"
+#include "tests/drillset/editortest.h"
 #include "tests/support/testkit.h"
 
 namespace {
 
-constexpr int PromptRow = 19;
-
-class KeyboardEditorTest : public ScreenTest {
+class KeyboardEditorTest : public EditorTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
-    script.typeAhead = false;
-    for (int i = 1; i <= 15; ++i) ColourAt(i)->attr = static_cast<Byte>(0x10 + i);
-    wideKeyBar = true;
-    DrawKeyBar();
-    SetKeyLabel(9, "Delete", "Keybrd");
-    SetKeyLabel(10, " Add", "Keybrd");
+    SetUpEditor("Keybrd");
     MenuDef& menu = *MenuAt(5);
     menu.title.Set("Keyboard properties");
     for (const char* text : {"Key assignments", "Names", "Typing direction", "Keyboard type", "Role labels",
@@ -54,13 +47,10 @@ class KeyboardEditorTest : public ScreenTest {
   // Runs the editor over the queued keys and checks that it used them all
   // and put the screen back.
   void Run(KeyCode key, int entry) {
-    ScreenCopy before;
-    SaveScreen(before);
+    const ScreenCopy before = ScreenNow();
     EditKeyboards(key, entry);
     EXPECT_TRUE(script.keys.empty()) << "the editor ended before its keys";
-    ScreenCopy after;
-    SaveScreen(after);
-    EXPECT_EQ(after, before) << "the screen is put back";
+    EXPECT_EQ(ScreenNow(), before) << "the screen is put back";
   }
   // Opens item n of the menu for keyboard entry.
   void Item(int n) {

@@ -5,27 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
-#include "tests/support/screentest.h"
+#include "tests/drillset/editortest.h"
 #include "tests/support/testkit.h"
 
 namespace {
 
-constexpr int PromptRow = 19;
-
-class PromptEditorTest : public ScreenTest {
+class PromptEditorTest : public EditorTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    script.typeAhead = false;
-    for (int i = 1; i <= 15; ++i) ColourAt(i)->attr = static_cast<Byte>(0x10 + i);
-    wideKeyBar = true;
-    DrawKeyBar();
-    SetKeyLabel(9, "Delete", "Prompt");
-    SetKeyLabel(10, " Add", "Prompt");
-  }
+  void SetUp() override { SetUpEditor("Prompt"); }
   // Lists A and B with count lines each: "A1", "A2" ... and "B1", "B2" ...
   static void Fill(int countA, int countB) {
     prompts.countA = static_cast<std::int16_t>(countA);
@@ -41,13 +32,10 @@ class PromptEditorTest : public ScreenTest {
     return v;
   }
   void Run(int list, KeyCode key, int n) {
-    ScreenCopy before;
-    SaveScreen(before);
+    const ScreenCopy before = ScreenNow();
     EditPromptList(list, key, n);
     EXPECT_TRUE(script.keys.empty()) << "the editor ended before its keys";
-    ScreenCopy after;
-    SaveScreen(after);
-    EXPECT_EQ(after, before) << "the screen is put back";
+    EXPECT_EQ(ScreenNow(), before) << "the screen is put back";
   }
 };
 

@@ -63,16 +63,7 @@ HebrewFile KeyboardsAndPrompts() {
   HebrewFile f;
   PutZeros(f, 0, static_cast<int>(LineArea));
   f.PutPos(0, 0);
-  f.PutSectionPos(1, HebrewFile::MenusAt);
-  f.PutSectionPos(2, HebrewFile::ColoursAt);
-  f.PutSectionPos(3, HebrewFile::KeyboardsAt);
-  f.PutSectionPos(4, HebrewFile::PromptsAt);
-  f.PutSectionPos(5, HebrewFile::PanelsAt);
-  f.PutSectionPos(6, HebrewFile::HelpPagesAt);
-  f.PutSectionPos(7, LineArea);
-  for (int i = 1; i <= 20; ++i) f.PutPos(HebrewFile::MenuAt(i) + 62, 0);
-  for (int i = 1; i <= 30; ++i) f.PutPos(HebrewFile::PanelAt(i) + 32, 0);
-  for (int i = 1; i <= 30; ++i) f.PutPos(HebrewFile::HelpPageAt(i) + 63, 0);
+  f.PutLayout(LineArea);
   PutMenu(f, 4, "Settings editor", Menu4Items,
           {"Panels", "Help pages", "Keyboards", "Prompt list A", "Prompt list B", "Colours"}, 1);
   PutMenu(f, 5, "Keyboard properties", Menu5Items,

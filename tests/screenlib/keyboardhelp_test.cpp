@@ -44,11 +44,7 @@ TEST_F(KeyboardHelpTest, PictureShowsTheCurrentKeyboardsCharactersAndPutsEveryth
   kb.charMap['S'] = 13;
   currentKeyboard = 2;
   for (int x = 1; x <= 80; ++x) ScreenCells[CellOffset(x, 20)] = 'o';
-  const ScreenCopy before = [] {
-    ScreenCopy c;
-    SaveScreen(c);
-    return c;
-  }();
+  const ScreenCopy before = ScreenNow();
   SetColour(9);
   MoveCursor(33, 7);
   script.Key('x');
@@ -83,9 +79,7 @@ TEST_F(KeyboardHelpTest, PictureShowsTheCurrentKeyboardsCharactersAndPutsEveryth
   EXPECT_EQ(ShotChar(shot, 5, 20), ' ');    // the screen was cleared
   EXPECT_EQ(script.bells, 0);
 
-  ScreenCopy after;
-  SaveScreen(after);
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(ScreenNow(), before);
   EXPECT_EQ(CursorX(), 33);
   EXPECT_EQ(CursorY(), 7);
   EXPECT_EQ(currentColour, 9);
@@ -129,8 +123,7 @@ TEST_F(ChooseKeyboardTest, RowListsTheKeyboardsOfTheStyleAndRestoresTheScreen) {
   keyboardSet.defaultNormal = 1;
   for (int x = 1; x <= 80; ++x)
     for (int y = 21; y <= 25; ++y) ScreenCells[CellOffset(x, y)] = '#';
-  ScreenCopy before;
-  SaveScreen(before);
+  const ScreenCopy before = ScreenNow();
   SetColour(6);
   MoveCursor(40, 19);
   script.Key(13);
@@ -145,9 +138,7 @@ TEST_F(ChooseKeyboardTest, RowListsTheKeyboardsOfTheStyleAndRestoresTheScreen) {
   EXPECT_EQ(AttrPicture(shot, {1, 24, 26, 1}, {{0x15, '#'}, {0x11, '.'}}), "\n##########................\n");
   EXPECT_EQ(ShotRow(shot, 25, 1, 80), std::string(80, ' '));
 
-  ScreenCopy after;
-  SaveScreen(after);
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(ScreenNow(), before);
   EXPECT_EQ(CursorX(), 40);
   EXPECT_EQ(CursorY(), 19);
   EXPECT_EQ(currentColour, 6);
@@ -226,15 +217,12 @@ TEST_F(ChooseKeyboardTest, NothingToListRestoresAtOnce) {
   for (int n = 1; n <= 4; ++n) KeyboardAt(n)->kind = 1;
   keyboardSet.defaultAlternate = 7;
   currentKeyboard = 2;
-  ScreenCopy before;
-  SaveScreen(before);
+  const ScreenCopy before = ScreenNow();
   ChooseKeyboard(2);  // no alternate keyboard: no key is read
   EXPECT_TRUE(script.shots.empty());
   EXPECT_EQ(currentKeyboard, 7);
   EXPECT_EQ(keyboardSet.defaultAlternate, 7);  // written back unchanged
-  ScreenCopy after;
-  SaveScreen(after);
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(ScreenNow(), before);
 }
 
 }  // namespace
