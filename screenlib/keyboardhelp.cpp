@@ -4,6 +4,7 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
+#include "screenlib/glyphs.h"
 #include "screenlib/keys.h"
 #include "screenlib/screenguard.h"
 #include "screenlib/settings.h"
@@ -29,7 +30,7 @@ namespace {
 
 struct PictureLine {
   int x, y;
-  std::string_view text;  // UTF-8; the box characters become code page bytes
+  std::string_view text;  // UTF-8, drawn as the code page 437 bytes of its characters
 };
 
 constexpr std::array<PictureLine, 16> pictureLines = {{
@@ -51,33 +52,29 @@ constexpr std::array<PictureLine, 16> pictureLines = {{
     {23, 18, "└───────────────────────────────────┘"},
 }};
 
-// The code page byte of each box character the picture uses.
-Byte BoxByte(char32_t c) {
-  switch (c) {
-    case U'┌': return 0xDA;
-    case U'┐': return 0xBF;
-    case U'└': return 0xC0;
-    case U'┘': return 0xD9;
-    case U'┬': return 0xC2;
-    case U'┴': return 0xC1;
-    case U'─': return 0xC4;
-    case U'│': return 0xB3;
-    default: return c < 0x80 ? static_cast<Byte>(c) : '?';
-  }
-}
-
+// A picture line in code page bytes.
 std::string CodePageText(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     const Byte lead = static_cast<Byte>(utf8[i]);
-    char32_t c = lead;
-    int extra = lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra > 0) c = lead & (extra == 2 ? 0x0F : 0x1F);
+    const int extra = lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
     for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<Byte>(utf8[i + k]) & 0x3F);
-    out += static_cast<char>(BoxByte(c));
+    const int b = ByteOfGlyph(c, 437);
+    out += static_cast<char>(b < 0 ? '?' : b);
     i += 1 + extra;
   }
   return out;
+}
+
+// The lines converted once, at their first drawing.
+const std::array<std::string, pictureLines.size()>& PictureLineBytes() {
+  static const std::array<std::string, pictureLines.size()> bytes = [] {
+    std::array<std::string, pictureLines.size()> b;
+    for (std::size_t i = 0; i < pictureLines.size(); ++i) b[i] = CodePageText(pictureLines[i].text);
+    return b;
+  }();
+  return bytes;
 }
 
 void PutGlyphAt(int x, int y, Byte ch) {
@@ -165,9 +162,9 @@ void RunKeyboardChoice(KeyboardChoice& c) {
 }  // namespace
 
 void DrawKeyboardLines(int dx, int dy) {
-  for (const PictureLine& line : pictureLines) {
-    MoveCursor(line.x + dx, line.y + dy);
-    PutGlyphs(CodePageText(line.text));
+  for (std::size_t i = 0; i < pictureLines.size(); ++i) {
+    MoveCursor(pictureLines[i].x + dx, pictureLines[i].y + dy);
+    PutGlyphs(PictureLineBytes()[i]);
   }
 }
 
