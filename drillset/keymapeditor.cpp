@@ -27,11 +27,6 @@ const KeyPosition* KeyOnPicture(KeyCode key) {
   return nullptr;
 }
 
-void PutCell(int x, int y, Byte ch) {
-  MoveCursor(x, y);
-  PutGlyphs(std::string(1, static_cast<char>(ch)));
-}
-
 // The key's place in the picture, a blank wider on the left, with its entry.
 void ShowMappedKey(const KeyPosition& e, KeyCode key, const CharMap& charMap) {
   const int y = key == e.shifted ? e.y + pictureDy : e.y + pictureDy + 1;
@@ -73,15 +68,15 @@ void DrawKeyMapPicture(const CharMap& charMap) {
   DrawKeyboardLines(pictureDx, pictureDy);
   SetColour(Colour::PictureKeys);
   for (const KeyPosition& e : keyPositions) {
-    PutCell(e.x + pictureDx, e.y + pictureDy, charMap[e.shifted]);
-    PutCell(e.x + pictureDx, e.y + pictureDy + 1, charMap[e.unshifted]);
+    PutGlyphAt(e.x + pictureDx, e.y + pictureDy, charMap[e.shifted]);
+    PutGlyphAt(e.x + pictureDx, e.y + pictureDy + 1, charMap[e.unshifted]);
   }
 }
 
 void ShowGridCell(int col, int row) {
   if (col > lastColumnOfLastRow && row == lastCharRow) col = lastColumnOfLastRow;
   if (row < noAssignmentRow) {
-    PutCell(gridX + 2 * col, row + gridY, static_cast<Byte>(32 + 10 * row + col));
+    PutGlyphAt(gridX + 2 * col, row + gridY, static_cast<Byte>(32 + 10 * row + col));
   } else {
     MoveCursor(gridX, row + gridY);
     PutText("    No assignment.    ");

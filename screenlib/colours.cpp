@@ -128,4 +128,9 @@ void PutGlyphs(std::string_view text) {
   MoveCursor(x, y);
 }
 
+void PutGlyphAt(int x, int y, Byte ch) {
+  MoveCursor(x, y);
+  PutGlyphs(std::string(1, static_cast<char>(ch)));
+}
+
 void SoundBell() { PutChar(7); }

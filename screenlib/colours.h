@@ -28,5 +28,6 @@ void SingleBox(int x, int y, int w, int h);
 // TextAttr: codes 7, 8, 10 and 13 show their glyphs instead of acting. Cut at
 // the right edge of the screen; the cursor ends after the text.
 void PutGlyphs(std::string_view text);
+void PutGlyphAt(int x, int y, Byte ch);
 // The bell: the character 7 written to the console.
 void SoundBell();

@@ -77,11 +77,6 @@ const std::array<std::string, pictureLines.size()>& PictureLineBytes() {
   return bytes;
 }
 
-void PutGlyphAt(int x, int y, Byte ch) {
-  MoveCursor(x, y);
-  PutGlyphs(std::string(1, static_cast<char>(ch)));
-}
-
 // Each listed keyboard's short name in 12 columns of the choice row.
 constexpr int choiceWidth = 12;
 
