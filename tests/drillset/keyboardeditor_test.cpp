@@ -71,6 +71,28 @@ TEST_F(KeyboardEditorTest, EnterShowsThePropertiesMenuWithoutTheListKeys) {
   EXPECT_EQ(ShotRow(menu, 24, 58, 71), std::string(6, ' ') + "\xB3" + std::string(6, ' ') + "\xB3");
 }
 
+TEST_F(KeyboardEditorTest, TheMenuShowsEachItemsPanelAndHelpPage) {
+  int page = 7;
+  for (MenuItem& item : MenuAt(5)->items) item.page = static_cast<std::int16_t>(page++);
+  PanelDef& panel = *PanelAt(8);
+  panel.name.Set("Names panel");
+  panel.background = 0x30;
+  panel.lines.push_back(PackedText("Name and short name", 0x30, 32));
+  panel.lineCount = 1;
+  HelpPageDef& help = *HelpPageAt(8);
+  help.name.Set("Names help");
+  help.title.Set("Naming a keyboard");
+  help.lines.push_back(PackedText("Type the name.", 0x30, 76));
+  help.lineCount = 1;
+  script.Key(KeyDown).Key(KeyF1).Key(27).Key(27);
+  Run(13, 1);
+  ASSERT_EQ(script.shots.size(), 4u);
+  EXPECT_EQ(ShotRow(script.shots[1], 4, 45, 63), "Name and short name");
+  EXPECT_EQ(ShotRow(script.shots[2], 1, 4, 20), "Naming a keyboard");
+  EXPECT_EQ(ShotRow(script.shots[2], 3, 3, 16), "Type the name.");
+  EXPECT_EQ(script.shots[3], script.shots[1]);
+}
+
 TEST_F(KeyboardEditorTest, NamesStepThroughBothFieldsAndEscGoesBack) {
   // Name: cut to "Hebrew" and Enter; short name: Esc goes back to the name;
   // Enter there and Enter on the short name end.
