@@ -42,7 +42,7 @@ void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
 }
 
 void EditRoleLabels(KeyCode& key) {
-  PairField fields[2] = {{"Normal Name : ", 3, 17, 20, keyboardSet.normalLabel.Text()},
+  PairField fields[2] = {{"Normal Name : ", labelX, 17, 20, keyboardSet.normalLabel.Text()},
                          {"Alternate Name : ", 40, 57, 20, keyboardSet.alternateLabel.Text()}};
   EditFieldPair(fields, key);
   keyboardSet.normalLabel.Set(fields[0].value);
@@ -128,7 +128,7 @@ void DeleteKeyboard(int entry) {
 }  // namespace
 
 void EditKeyboardNames(PString<30>& name, PString<10>& shortName, KeyCode& key) {
-  PairField fields[2] = {{"Keyboard Name : ", 3, 19, 30, name.Text()}, {"Short Name : ", 55, 68, 10, shortName.Text()}};
+  PairField fields[2] = {{"Keyboard Name : ", labelX, 19, 30, name.Text()}, {"Short Name : ", 55, 68, 10, shortName.Text()}};
   EditFieldPair(fields, key);
   name.Set(fields[0].value);
   shortName.Set(fields[1].value);
