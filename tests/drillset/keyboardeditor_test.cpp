@@ -57,7 +57,6 @@ class KeyboardEditorTest : public EditorTest {
     for (int i = 1; i < n; ++i) script.Key(KeyDown);
     script.Key(13);
   }
-  static std::string Trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 };
 
 TEST_F(KeyboardEditorTest, EnterShowsThePropertiesMenuWithoutTheListKeys) {
@@ -103,7 +102,7 @@ TEST_F(KeyboardEditorTest, NamesStepThroughBothFieldsAndEscGoesBack) {
   EXPECT_EQ(KeyboardAt(3)->name.Text(), "Hebrew");
   EXPECT_EQ(KeyboardAt(3)->shortName.Text(), "HE3");
   const ScreenCopy& field = script.shots[2];
-  EXPECT_EQ(Trimmed(ShotRow(field, PromptRow, 2, 79)), " Keyboard Name : Keyboard 3");
+  EXPECT_EQ(Picture(field, PromptLine), "\n Keyboard Name : Keyboard 3\n");
 }
 
 TEST_F(KeyboardEditorTest, AnEmptiedNameAsksAgainUnlessEscLeavesItEmpty) {
@@ -121,7 +120,7 @@ TEST_F(KeyboardEditorTest, KindTakesTheHighlightEvenOnEscAndDirectionOnlyOnEnter
   script.Key(KeyRight).Key(27);
   Run(13, 1);
   EXPECT_EQ(KeyboardAt(1)->kind, 2);
-  EXPECT_EQ(ShotRow(script.shots[4], PromptRow, 3, 37), "Keyboard type :   Normal  Alternate");
+  EXPECT_EQ(Picture(script.shots[4], PromptLine), "\n Keyboard type :   Normal  Alternate\n");
 
   Item(3);
   script.Key(KeyRight).Key(27);
@@ -157,7 +156,7 @@ TEST_F(KeyboardEditorTest, RoleLabelsAndDefaultKeyboards) {
   Run(13, 1);
   EXPECT_EQ(keyboardSet.normalLabel.Text(), "Latin");
   EXPECT_EQ(keyboardSet.alternateLabel.Text(), "Hebrew");
-  EXPECT_EQ(ShotRow(script.shots.back(), PromptRow, 40, 62), "Alternate Name : Hebrew");
+  EXPECT_EQ(Picture(script.shots.back(), PromptLine), "\n Normal Name : Latin                  Alternate Name : Hebrew\n");
 
   // Normal: right twice from 1 reaches 3; alternate: left from 2 reaches 1.
   currentKeyboard = 4;
@@ -167,8 +166,8 @@ TEST_F(KeyboardEditorTest, RoleLabelsAndDefaultKeyboards) {
   EXPECT_EQ(keyboardSet.defaultNormal, 3);
   EXPECT_EQ(keyboardSet.defaultAlternate, 1);
   EXPECT_EQ(currentKeyboard, 4);
-  EXPECT_EQ(Trimmed(ShotRow(script.shots.back(), PromptRow, 2, 79)),
-            std::string(19, ' ') + "Choose the default alternate keyboard.");
+  EXPECT_EQ(Picture(script.shots.back(), PromptLine),
+            "\n" + std::string(19, ' ') + "Choose the default alternate keyboard.\n");
 }
 
 TEST_F(KeyboardEditorTest, AddingWalksTheFourStepsIntoTheFirstFreeSlot) {
@@ -226,7 +225,7 @@ TEST_F(KeyboardEditorTest, DeletingKeyboard2Of4MovesTheOthersDown) {
   const KeyboardSet before = keyboardSet;
   script.Char('y').Key(13);
   Run(KeyF9, 2);
-  EXPECT_EQ(ShotRow(script.shots[0], PromptRow, 3, 56), "Are you sure you want to delete this keyboard (Y/N) : ");
+  EXPECT_EQ(Picture(script.shots[0], PromptLine), "\n Are you sure you want to delete this keyboard (Y/N) :\n");
   EXPECT_EQ(ShotAttr(script.shots[0], 3, PromptRow), 0x1A);
   EXPECT_EQ(script.bells, 1);
   auto same = [](const KeyboardDef& a, const KeyboardDef& b) {

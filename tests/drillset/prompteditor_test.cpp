@@ -46,7 +46,7 @@ TEST_F(PromptEditorTest, EnterEditsTheLineOnThePromptRow) {
   EXPECT_EQ(prompts.pairs[1].lineA.Text(), "Ax");
   EXPECT_EQ(prompts.pairs[1].lineB.Text(), "B2");
   const ScreenCopy& field = script.shots[0];
-  EXPECT_EQ(ShotRow(field, PromptRow, 2, 20), " Prompt line : A2  ");
+  EXPECT_EQ(Picture(field, PromptLine), "\n Prompt line : A2\n");
   EXPECT_EQ(ShotAttr(field, 3, PromptRow), 0x14);
   EXPECT_EQ(ShotAttr(field, 17, PromptRow), 0x15);
   EXPECT_EQ(ShotAttr(field, 76, PromptRow), 0x15);
@@ -101,7 +101,7 @@ TEST_F(PromptEditorTest, DeletingLine3Of5MovesTheRestUpInThatListOnly) {
   Fill(5, 5);
   script.Char('y').Key(13);
   Run(1, KeyF9, 3);
-  EXPECT_EQ(ShotRow(script.shots[0], PromptRow, 3, 54), "Are you sure you want to delete this prompt (Y/N) : ");
+  EXPECT_EQ(Picture(script.shots[0], PromptLine), "\n Are you sure you want to delete this prompt (Y/N) :\n");
   EXPECT_EQ(ShotAttr(script.shots[0], 3, PromptRow), 0x1A);
   EXPECT_EQ(script.bells, 1);
   std::vector<std::string> expected(20);
