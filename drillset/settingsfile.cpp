@@ -401,22 +401,35 @@ void SaveSettings() {
   OpenedFile& saveTo = outside ? current : loadedFrom;
   const std::vector<Byte>& before = outside ? previous.bytes : loadedImage.bytes;
 
-  // The previous content first, so that the edits of this run can be undone.
+  // The previous content is kept, so that the edits of this run can be
+  // undone: the file a replacement takes out becomes HEBREW.BAK (no copy);
+  // otherwise a copy is written. A version from outside is copied first: it
+  // exists nowhere else.
   const std::string backup = BackupNameOf(next.name);
   std::string backupFailure;
-  if (onDisk != OnDisk::Other) {
+  auto copyBackup = [&] {
     try {
       WriteWholeFile(backup, before);
     } catch (const FileError& e) {
       backupFailure = FileErrorText(e);
     }
+  };
+  // A file with other hard links is updated in place: nothing is taken out,
+  // and a failure half way would leave no whole old copy; so it is copied first.
+  struct stat st;
+  const bool inPlace = ::fstat(saveTo.handle.Fd(), &st) == 0 && st.st_nlink > 1;
+  if (outside || (onDisk == OnDisk::AsLoaded && inPlace)) copyBackup();
+  if (outside) {
+    if (!backupFailure.empty())
+      RunError(101, next.name + " was changed by another program while it was open here, and that version could "
+                    "not be kept as " + backup + " (" + backupFailure + "), so it was left as it is and the "
+                    "settings of this run were not saved");
   }
-  if (outside && !backupFailure.empty())
-    RunError(101, next.name + " was changed by another program while it was open here, and that version could not "
-                  "be kept as " + backup + " (" + backupFailure + "), so it was left as it is and the settings of "
-                  "this run were not saved");
+  bool kept = false;
   try {
-    SaveWholeFile(next.name, saveTo, before, next.bytes, SaveSteps(next));
+    const bool keepByRename = onDisk == OnDisk::AsLoaded && !inPlace;
+    SaveWholeFile(next.name, saveTo, before, next.bytes, SaveSteps(next), keepByRename ? backup : "", &kept);
+    if (keepByRename && !kept) copyBackup();
   } catch (const FileError& e) {
     SaveFailed(next.name, e);
   }

@@ -572,11 +572,16 @@ TEST_F(SettingsFileTest, SaveWithoutChangesLeavesTheFileUntouched) {
 // generation, so the edits of the last run can be undone by hand.
 TEST_F(SettingsFileTest, ChangingSaveKeepsThePreviousContentAsTheBackup) {
   SampleHebrewFile().Write();
+  struct stat loaded, backup;
+  ASSERT_EQ(::stat("HEBREW.FIL", &loaded), 0);
   LoadSettings();
   colours[0].attr = 0x21;
   SaveSettings();
   const std::vector<Byte> first = ReadWholeFile("HEBREW.FIL");
   EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), SampleHebrewFile().bytes);
+  // The file the replacement took out, renamed: no copy was written.
+  ASSERT_EQ(::stat("HEBREW.BAK", &backup), 0);
+  EXPECT_EQ(backup.st_ino, loaded.st_ino);
 
   ClearSettings();
   LoadSettings();
