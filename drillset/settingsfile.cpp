@@ -238,9 +238,6 @@ void UpdateSettingsFile(BlockFile& file) {
 namespace {
 BlockFile loadedImage;  // the bytes as loaded: the save starts from them
 OpenedFile loadedFrom;  // the file they came from, open until the save
-// What a save without edits gives: nothing changed when the save gives it.
-enum class Unchanged { Unknown, AsLoaded, AsSaved } unchangedIs = Unchanged::Unknown;
-std::vector<Byte> unchangedSave;  // AsSaved: where that differs from the bytes loaded
 
 std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")"; }
 
@@ -304,8 +301,6 @@ InPlaceSteps SaveSteps(const BlockFile& image) {
 void LoadSettingsFromImage(BlockFile image) {
   loadedFrom = {};
   loadedImage = {};
-  unchangedIs = Unchanged::Unknown;
-  unchangedSave.clear();
   DecodeSettingsFile(image);
   loadedImage = std::move(image);
 }
@@ -317,30 +312,6 @@ BlockFile SaveSettingsToImage() {
 }
 
 namespace {
-// The save that the settings as loaded would give, to tell at the end whether
-// anything changed. A file that loads but cannot be saved leaves it unknown:
-// then every save writes.
-void NoteUnchangedSave() {
-  try {
-    BlockFile same = SaveSettingsToImage();
-    unchangedIs = same.bytes == loadedImage.bytes ? Unchanged::AsLoaded : Unchanged::AsSaved;
-    if (unchangedIs == Unchanged::AsSaved) unchangedSave = std::move(same.bytes);
-  } catch (const ProgramHalt&) {
-    unchangedIs = Unchanged::Unknown;
-  }
-}
-
-bool NothingChanged(const BlockFile& next) {
-  switch (unchangedIs) {
-    case Unchanged::AsLoaded:
-      return next.bytes == loadedImage.bytes;
-    case Unchanged::AsSaved:
-      return next.bytes == unchangedSave;
-    default:
-      return false;
-  }
-}
-
 // HEBREW.FIL keeps its previous content beside it as HEBREW.BAK (the case of
 // the name's extension kept).
 std::string BackupNameOf(const std::string& name) {
@@ -379,17 +350,16 @@ void LoadSettings() {
   OpenedFile opened;
   LoadSettingsFromImage(ReadSettingsImage(opened));
   loadedFrom = std::move(opened);
-  NoteUnchangedSave();
 }
 
 void SaveSettings() {
   // Without a load in this run, the save starts from the file as it is.
-  if (!loadedFrom.handle.IsOpen()) {
-    loadedImage = ReadSettingsImage(loadedFrom);
-    unchangedIs = Unchanged::Unknown;
-  }
+  if (!loadedFrom.handle.IsOpen()) loadedImage = ReadSettingsImage(loadedFrom);
   BlockFile next = SaveSettingsToImage();
-  if (NothingChanged(next)) return;  // not a byte written, the times kept
+  // A save that would give the bytes loaded writes nothing: the file keeps
+  // its times too. (A file whose layout a save changes, its lines placed
+  // otherwise, say, is written once even unedited; from then on it stays.)
+  if (next.bytes == loadedImage.bytes) return;
 
   // What the file holds now: as loaded, or what another program put there
   // despite the lock, which then is the version the save starts from.
@@ -435,7 +405,6 @@ void SaveSettings() {
   }
   if (outside) loadedFrom = std::move(current);
   loadedImage = std::move(next);
-  unchangedIs = Unchanged::AsLoaded;
   // Said after the program has ended; the save itself went well.
   if (outside)
     throw ProgramHalt{0, loadedImage.name + " had been changed by another program while it was open here: that "

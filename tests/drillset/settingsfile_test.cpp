@@ -545,22 +545,30 @@ TEST_F(SettingsFileTest, LoadIsRefusedWhileAnotherHoldsTheFileAndHoldsItAfterwar
 
 // --- Writing only what changed, and keeping the previous content ------------------------
 
-// A save of the settings as loaded writes nothing, also for a file whose save
-// lays it out anew (this sample's line area), and also after an edit undone.
+// A save that gives the bytes loaded writes nothing, also after an edit
+// undone. A file whose layout the save changes (this sample's lines) is
+// written once, even unedited; from then on it stays.
 TEST_F(SettingsFileTest, SaveWithoutChangesLeavesTheFileUntouched) {
   SampleHebrewFile().Write();
+  LoadSettings();
+  ASSERT_NE(SaveSettingsToImage().bytes, SampleHebrewFile().bytes) << "the sample no longer changes on a save";
+  SaveSettings();
+  const std::vector<Byte> laidOut = ReadWholeFile("HEBREW.FIL");
+  EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), SampleHebrewFile().bytes);
+  fs::remove("HEBREW.BAK");
+
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, "HEBREW.FIL", old, 0), 0);
   struct stat before, after;
   ASSERT_EQ(::stat("HEBREW.FIL", &before), 0);
+  ClearSettings();
   LoadSettings();
-  ASSERT_NE(SaveSettingsToImage().bytes, SampleHebrewFile().bytes) << "the sample no longer changes on a save";
   const Byte attr = colours[0].attr;
   colours[0].attr = 0x12;
   colours[0].attr = attr;
   SaveSettings();
   ASSERT_EQ(::stat("HEBREW.FIL", &after), 0);
-  EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), SampleHebrewFile().bytes);
+  EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), laidOut);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
