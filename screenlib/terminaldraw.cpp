@@ -80,12 +80,17 @@ TerminalCaps LoadCaps() {
   return c;
 }
 
-// Keys one at a time as they come, nothing echoed, no signals from keys,
-// no flow control: every key reaches the program.
+// Keys one at a time as they come, nothing echoed, no flow control. The
+// suspend key (Ctrl+Z) still suspends, as in every program of the shell;
+// Ctrl+C and Ctrl+\ reach the program as keys, so they never end a run and
+// lose its edits.
 void SetProgramModes(const struct termios& shell) {
   struct termios t = shell;
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  t.c_lflag |= ISIG;
+  t.c_cc[VINTR] = _POSIX_VDISABLE;
+  t.c_cc[VQUIT] = _POSIX_VDISABLE;
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
@@ -147,8 +152,10 @@ TerminalScreen::~TerminalScreen() {
   del_curterm(cur_term);
 }
 
+// The cursor goes below the screen first: what the shell writes then (the
+// report of a stop, its prompt) stands under the last screen, not over it.
 std::string TerminalScreen::LeaveString() const {
-  return sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_ + "\r\n";
+  return sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_ + Param("cup", ScreenRows - 1, 0) + "\r\n";
 }
 
 std::string TerminalScreen::EnterString() const { return keypadOn_ + PasteModeOn + BidiExplicit; }

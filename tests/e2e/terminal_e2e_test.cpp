@@ -383,4 +383,32 @@ TEST(TerminalEndToEnd, SuspendHandsTheTerminalBackAndContinueRedraws) {
   EXPECT_EQ(status, 0);
 }
 
+
+// Ctrl+Z at the keyboard suspends the program as in any other program of the
+// shell; the shell's report of the stop lands below the screen, not over it,
+// and continued, the screen is drawn again. Ctrl+C and Ctrl+\ stay keys:
+// they must not end a run and lose its edits.
+TEST(TerminalEndToEnd, CtrlZSuspendsBelowTheScreenWhileCtrlCStaysAKey) {
+  WorkDir dir("ctrlz");
+  TmuxSession session(dir.path, "sh -c 'set -m; " + ProgramPath("keyecho") + "; echo stopped-here; read x; fg'");
+  ASSERT_TRUE(session.WaitForText("keyecho ready"));
+  EXPECT_EQ(EchoOf(session, {"C-c", "C-\\"}), "03 1C ");
+  session.SendKeys({"C-z"});
+  ASSERT_TRUE(session.WaitForText("stopped-here"));
+  std::vector<std::string> lines = session.Lines();
+  int row = 0;
+  while (row < 25 && lines[static_cast<std::size_t>(row)].find("stopped-here") == std::string::npos) ++row;
+  // Below the 25 rows: the screen scrolled up to make room, the report on
+  // its last rows (the shell's next line under it).
+  EXPECT_GE(row, 23) << session.Capture();
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("keyecho ready"));
+  EXPECT_EQ(session.Lines()[0].rfind("keyecho ready", 0), 0u) << session.Capture();
+  EXPECT_EQ(EchoOf(session, {"a"}), "61 ");
+  session.SendKeys({"q"});
+  int status = -1;
+  ASSERT_TRUE(session.WaitForExit(status));
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
