@@ -8,43 +8,22 @@
 #include <string_view>
 #include <vector>
 
-#include "screenlib/backend.h"
 #include "screenlib/keys.h"
+#include "screenlib/librarystate.h"
+#include "screenlib/scriptconsole.h"
 #include "screenlib/settings.h"
 
 struct ScriptExhausted {};
 
-class ScriptBackend : public ConsoleBackend {
- public:
-  std::deque<RawKey> keys;
-  int bells = 0;
-  int presents = 0;
-  int sleptMs = 0;
-  bool finished = false;
-  // The screen as it was at each WaitKey, taken before the key.
-  std::vector<ScreenCopy> shots;
-
-  void Present(const Byte*, int, int) override { ++presents; }
-  bool KeyAvailable() override { return !keys.empty(); }
-  RawKey WaitKey() override;
-  void Bell() override { ++bells; }
-  void Sleep(int ms) override { sleptMs += ms; }
-  void Tone(int) override {}
-  void Finish() override { finished = true; }
-
-  // Queues a typed character.
-  ScriptBackend& Char(Byte ch);
-  ScriptBackend& Text(std::string_view text);
-  // Queues a key without a character by its scan code.
-  ScriptBackend& Scan(Byte scan);
-  // Queues a key by its key code (KeyF1, KeyUp, 13, 'a' ...).
-  ScriptBackend& Key(KeyCode key);
+class ScriptBackend : public ScriptConsole {
+ protected:
+  // Reading past the end of the script fails the test at once.
+  [[noreturn]] void ScriptEnded() override;
 };
 
 // Starts a fresh console on a script backend for each test: start-up state,
 // settings cleared, library state reset.
 class ScreenTest;
-void ResetLibraryState();
 
 // The text of row y, columns x1..x2, as bytes.
 std::string RowText(int y, int x1 = 1, int x2 = 80);

@@ -1,7 +1,8 @@
+#include "screenlib/librarystate.h"
+
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
-#include "tests/support/scriptbackend.h"
 
 void ResetLibraryState() {
   ClearSettings();
