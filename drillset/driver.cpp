@@ -22,9 +22,9 @@ void DrawEditorFrame() {
 }
 
 namespace {
-
 constexpr int mainMenu = 4;
 constexpr int listKinds = 6;
+}  // namespace
 
 void RunMainMenu() {
   KeyCode key = 0;
@@ -40,6 +40,8 @@ void RunMainMenu() {
     }
   } while (key != KeyEsc);
 }
+
+namespace {
 
 void MainProcedure() {
   LoadSettings();

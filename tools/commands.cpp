@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "tools/codepage.h"
+#include "tools/picturecommands.h"
 #include "tools/settingsimage.h"
 #include "tools/usage.h"
 
@@ -67,6 +68,7 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
     out += UsageText();
     return 0;
   }
+  if (!args.empty() && IsPictureCommand(args[0])) return RunPictureCommand(args, out, err);
   try {
     if (args.size() == 3 && args[0] == "build") {
       std::vector<Byte> file = BuildFromText(ReadWholeFile(args[1]));
@@ -91,6 +93,7 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   }
   err += "drillsettings: usage: drillsettings build SETTINGS.json HEBREW.FIL\n"
          "                      drillsettings dump HEBREW.FIL [SETTINGS.json]\n"
+         "                      drillsettings render|export|import ... (see --help)\n"
          "                      drillsettings --help\n";
   return 2;
 }

@@ -1,0 +1,25 @@
+// Screen cells drawn as pixels: each cell 8x16 from the font, its glyph
+// chosen through the display code page as the terminal chooses it.
+#pragma once
+
+#include <vector>
+
+#include "screenlib/console.h"
+#include "tools/pngimage.h"
+#include "tools/unifont.h"
+
+constexpr int CellWidth = 8, CellHeight = 16;
+
+// A rectangle of screen cells, (character, attribute) pairs row by row.
+struct CellGrid {
+  int columns = 0;
+  int rows = 0;
+  std::vector<Byte> cells;
+};
+
+// columns x rows cells of an 80x25 screen image, from (x, y) (1-based).
+CellGrid CutCells(const Byte* screen, int x, int y, int columns, int rows);
+// The glyphs of the 256 bytes in the code page.
+std::vector<char32_t> CodePageGlyphs(int codePage);
+// The picture of the cells, every pixel a palette index, enlarged by scale.
+IndexedImage DrawCells(const CellGrid& grid, const GlyphSet& font, int codePage, int scale);
