@@ -52,6 +52,15 @@ bool LooksLikeUtf8(std::string_view s) {
   return wide;
 }
 
+// The colours as a terminal keeps them; what no SGR has set is the area's
+// background attribute's.
+struct Rendition {
+  int foreground = -1;  // 0..15; -1 the default
+  int background = -1;  // 0..7; -1 the default
+  int blink = -1;       // 0 or 1; -1 the default
+  bool bold = false;
+};
+
 // The cells the art paints, and the cursor of a terminal that shows it.
 struct Canvas {
   explicit Canvas(const ArtArea& a) : area(a) {}
@@ -63,7 +72,8 @@ struct Canvas {
   int row = 1, column = 1;
   bool pendingWrap = false;  // the last column was written: the next character wraps
   int savedRow = 1, savedColumn = 1;
-  Byte attr = 0;
+  Rendition rendition;
+  Byte attr = 0;  // of the rendition
   int standsFor = -1;      // the byte the next character stands for (ESC[Np)
   size_t standsForAt = 0;  // where that sequence is
 };
@@ -135,39 +145,48 @@ void MoveTo(Canvas& canvas, int row, int column) {
   canvas.pendingWrap = false;
 }
 
+Byte AttrOf(const Rendition& r, Byte areaBackground) {
+  int fg = r.foreground < 0 ? areaBackground & 0x0F : r.foreground;
+  if (r.bold) fg |= 0x08;
+  const int bg = r.background < 0 ? areaBackground & 0x70 : r.background << 4;
+  const int blink = r.blink < 0 ? areaBackground & 0x80 : r.blink << 7;
+  return static_cast<Byte>(fg | bg | blink);
+}
+
 void SelectRendition(Canvas& canvas, const std::vector<int>& params, std::string_view sequence, size_t offset) {
-  const Byte background = canvas.area.background;
-  Byte& a = canvas.attr;
+  Rendition& r = canvas.rendition;
   for (int p : params) {
     if (p == 0) {
-      a = background;
+      r = Rendition{};
     } else if (p == 1) {
-      a |= 0x08;
+      r.bold = true;
     } else if (p == 22) {
-      a &= 0xF7;
+      r.bold = false;
     } else if (p == 5 || p == 6) {
-      a |= 0x80;
+      r.blink = 1;
     } else if (p == 25) {
-      a &= 0x7F;
+      r.blink = 0;
     } else if (p >= 30 && p <= 37) {
-      a = static_cast<Byte>((a & 0xF8) | PcColour(p - 30));
+      r.foreground = PcColour(p - 30);
     } else if (p == 39) {
-      a = static_cast<Byte>((a & 0xF0) | (background & 0x0F));
+      r.foreground = -1;
     } else if (p >= 40 && p <= 47) {
-      a = static_cast<Byte>((a & 0x8F) | PcColour(p - 40) << 4);
+      r.background = PcColour(p - 40);
     } else if (p == 49) {
-      a = static_cast<Byte>((a & 0x8F) | (background & 0x70));
+      r.background = -1;
     } else if (p >= 90 && p <= 97) {
-      a = static_cast<Byte>((a & 0xF0) | 0x08 | PcColour(p - 90));
+      r.foreground = 0x08 | PcColour(p - 90);
     } else if (p >= 100 && p <= 107) {
       // A bright background is the PC's blink bit, as art editors store it.
-      a = static_cast<Byte>((a & 0x0F) | 0x80 | PcColour(p - 100) << 4);
+      r.background = PcColour(p - 100);
+      r.blink = 1;
     } else if (p == 38 || p == 48) {
       Fail("", "colours beyond the 16 of the PC in " + std::string(sequence) + At(offset));
     } else {
       Fail("", "unsupported SGR parameter " + std::to_string(p) + " in " + std::string(sequence) + At(offset));
     }
   }
+  canvas.attr = AttrOf(r, canvas.area.background);
 }
 
 // The escape sequence at `at` (an ESC); returns the offset after it.
