@@ -7,9 +7,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct RgbImage {
@@ -35,19 +35,20 @@ inline RgbImage DecodePngRgb(const std::string& bytes) {
   return image;
 }
 
-// The 16 rows of the 8-pixel glyph of ch in the .hex file (all zero when it
-// is missing).
-inline std::array<std::uint8_t, 16> HexGlyphRows(const std::string& hexPath, char32_t ch) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%04X:", static_cast<unsigned>(ch));
+using HexGlyphs = std::unordered_map<char32_t, std::array<std::uint8_t, 16>>;
+
+// The 8-pixel glyphs of the .hex file, each as its 16 rows.
+inline HexGlyphs ReadHexGlyphs(const std::string& hexPath) {
+  HexGlyphs glyphs;
   std::ifstream in(hexPath);
-  std::array<std::uint8_t, 16> rows{};
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind(key, 0) != 0 || line.size() < 5 + 32) continue;
-    for (int y = 0; y < 16; ++y) rows[y] = static_cast<std::uint8_t>(std::stoi(line.substr(5 + 2 * y, 2), nullptr, 16));
-    break;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || line.size() != colon + 1 + 32) continue;
+    std::array<std::uint8_t, 16>& rows = glyphs[static_cast<char32_t>(std::stoul(line.substr(0, colon), nullptr, 16))];
+    for (int y = 0; y < 16; ++y)
+      rows[y] = static_cast<std::uint8_t>(std::stoi(line.substr(colon + 1 + 2 * y, 2), nullptr, 16));
   }
-  return rows;
+  return glyphs;
 }
 
 // The VGA colours in PC order, written out again for the checks.
