@@ -25,9 +25,10 @@ drill_need_packages() {
   fi
 }
 
-# What building and running the programs needs.
+# What building and running the programs needs (libpng and GNU Unifont for the
+# settings tool's pictures).
 DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev unifont)
 # What the tests need on top: tmux for the end-to-end tests, clang for the
 # sanitizer and fuzzing build.
 DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev)
