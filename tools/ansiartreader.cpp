@@ -181,9 +181,10 @@ void SelectRendition(Canvas& canvas, const std::vector<int>& params, std::string
       r.background = PcColour(p - 100);
       r.blink = 1;
     } else if (p == 38 || p == 48) {
-      Fail("", "colours beyond the 16 of the PC in " + std::string(sequence) + At(offset));
+      Fail("", "colours beyond the 16 of the PC in ESC" + std::string(sequence.substr(1)) + At(offset));
     } else {
-      Fail("", "unsupported SGR parameter " + std::to_string(p) + " in " + std::string(sequence) + At(offset));
+      Fail("", "unsupported SGR parameter " + std::to_string(p) + " in ESC" + std::string(sequence.substr(1)) +
+                   At(offset));
     }
   }
   canvas.attr = AttrOf(r, canvas.area.background);
@@ -215,8 +216,8 @@ size_t ReadEscape(Canvas& canvas, std::string_view s, size_t at) {
   const char final = s[at];
   if (final < 0x40 || final > 0x7E) malformed("the byte 0x" + Hex(static_cast<unsigned char>(final), 2) + " stands in it");
   const std::string_view sequence = s.substr(start, at + 1 - start);
-  const std::string shown = "ESC" + std::string(sequence.substr(1));
-  auto unsupported = [&]() { Fail("", "unsupported ANSI sequence " + shown + At(start)); };
+  auto shown = [sequence] { return "ESC" + std::string(sequence.substr(1)); };
+  auto unsupported = [&]() { Fail("", "unsupported ANSI sequence " + shown() + At(start)); };
   if (intermediates != at) unsupported();
   // Terminal modes (line wrap, cursor, iCE colours) change no cell.
   if (privateMark) {
@@ -226,7 +227,7 @@ size_t ReadEscape(Canvas& canvas, std::string_view s, size_t at) {
   const int n = std::max(params[0], 1);
   switch (final) {
     case 'm':
-      SelectRendition(canvas, params, shown, start);
+      SelectRendition(canvas, params, sequence, start);
       break;
     case 'A':
       MoveTo(canvas, canvas.row - n, canvas.column);
@@ -268,10 +269,20 @@ size_t ReadEscape(Canvas& canvas, std::string_view s, size_t at) {
 }
 
 // The code page byte of a character of the file; a ToolError when the
-// settings' code page has none for it.
-Byte SettingsByte(const Canvas& canvas, char32_t glyph, int codePage, const std::string& shown) {
+// settings' code page has none for it. fileCodePage 0: a character of UTF-8.
+Byte SettingsByte(const Canvas& canvas, char32_t glyph, int codePage, Byte fileByte = 0, int fileCodePage = 0) {
   const int b = ByteOfGlyph(glyph, codePage);
   if (b > 0) return static_cast<Byte>(b);
+  std::string shown;
+  if (fileCodePage) {
+    shown = "the byte 0x" + Hex(fileByte, 2) + " (";
+    AppendUtf8(shown, glyph);
+    shown += " in code page " + std::to_string(fileCodePage) + ")";
+  } else {
+    shown = "U+" + Hex(glyph, 4) + " \"";
+    AppendUtf8(shown, glyph);
+    shown += "\"";
+  }
   Fail("", "row " + std::to_string(canvas.row) + ", column " + std::to_string(canvas.column) + ": " + shown +
                " is not a character of code page " + std::to_string(codePage));
 }
@@ -295,10 +306,7 @@ void ReadCodePageArt(Canvas& canvas, std::string_view s, int fileCodePage, int c
     } else if (fileCodePage == codePage || canvas.standsFor >= 0) {
       Put(canvas, b);
     } else {
-      std::string shown = "the byte 0x" + Hex(b, 2) + " (";
-      AppendUtf8(shown, GlyphOf(b, fileCodePage));
-      shown += " in code page " + std::to_string(fileCodePage) + ")";
-      Put(canvas, SettingsByte(canvas, GlyphOf(b, fileCodePage), codePage, shown));
+      Put(canvas, SettingsByte(canvas, GlyphOf(b, fileCodePage), codePage, b, fileCodePage));
     }
     ++at;
   }
@@ -328,9 +336,7 @@ void ReadUtf8Art(Canvas& canvas, std::string_view s, int codePage) {
     } else if (canvas.standsFor >= 0) {
       Put(canvas, 0);
     } else {
-      std::string shown = "U+" + Hex(ch, 4) + " \"";
-      AppendUtf8(shown, ch);
-      Put(canvas, SettingsByte(canvas, ch, codePage, shown + "\""));
+      Put(canvas, SettingsByte(canvas, ch, codePage));
     }
     at += length;
   }
