@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "tools/codepage.h"
-#include "tools/picturecommands.h"
 #include "tools/settingsimage.h"
 #include "tools/usage.h"
 
@@ -68,7 +67,6 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
     out += UsageText();
     return 0;
   }
-  if (!args.empty() && IsPictureCommand(args[0])) return RunPictureCommand(args, out, err);
   try {
     if (args.size() == 3 && args[0] == "build") {
       std::vector<Byte> file = BuildFromText(ReadWholeFile(args[1]));
@@ -89,6 +87,11 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
     // Faults inside the input are reported after its name.
     bool aboutInput = e.where != file && (args.size() < 3 || e.where != args[2]);
     err += "drillsettings: " + (aboutInput ? file + ": " : std::string()) + ErrorText(e) + "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    // Nothing else is expected; still an input never ends the tool unexplained.
+    err += "drillsettings: " + (args.size() > 1 ? args[1] + ": " : std::string()) + "cannot be processed (" +
+           e.what() + ")\n";
     return 1;
   }
   err += "drillsettings: usage: drillsettings build SETTINGS.json HEBREW.FIL\n"

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "drillset/settingsfile.h"
+#include "screenlib/areas.h"
 #include "screenlib/glyphs.h"
 #include "tools/ansiart.h"
 #include "tools/commands.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int panelWidth = 32, panelRows = 12, helpWidth = 76;
 constexpr int mostHelpLines = INT16_MAX;  // the stored line count is a word
 constexpr int largestScale = 4;
 
@@ -120,10 +120,10 @@ struct ArtTarget {
 ArtTarget FindTarget(const std::string& kind, int number) {
   if (kind == "panel") {
     PanelDef& panel = NamedPanel(number);
-    return {{"the panel", panelWidth, panelRows, panel.background}, &panel.lines, panel.name.Text()};
+    return {{"the panel", PanelLineCells, PanelLineRows, panel.background}, &panel.lines, panel.name.Text()};
   }
   HelpPageDef& page = NamedHelpPage(number);
-  return {{"a help page", helpWidth, mostHelpLines, page.background}, &page.lines, page.name.Text()};
+  return {{"a help page", HelpLineCells, mostHelpLines, page.background}, &page.lines, page.name.Text()};
 }
 
 int ParseTargetNumber(const std::string& kind, const std::string& number) {
@@ -195,4 +195,9 @@ int RunPictureCommand(const std::vector<std::string>& args, std::string& out, st
     err += "drillsettings: " + ErrorText(e) + "\n";
     return 1;
   }
+}
+
+int RunSettingsTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  if (!args.empty() && IsPictureCommand(args[0])) return RunPictureCommand(args, out, err);
+  return RunTool(args, out, err);
 }

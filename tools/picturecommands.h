@@ -10,3 +10,6 @@ bool IsPictureCommand(const std::string& word);  // render, export, import
 // status (0, 1 for bad input, 2 for a bad command line); nothing is written
 // on an error.
 int RunPictureCommand(const std::vector<std::string>& args, std::string& out, std::string& err);
+// The whole command line of drillsettings: the picture commands here, the
+// text form's commands through RunTool.
+int RunSettingsTool(const std::vector<std::string>& args, std::string& out, std::string& err);

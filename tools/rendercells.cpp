@@ -5,10 +5,10 @@
 #include "screenlib/glyphs.h"
 #include "tools/vgapalette.h"
 
-CellGrid CutCells(const Byte* screen, int x, int y, int columns, int rows) {
-  CellGrid grid{columns, rows, std::vector<Byte>(static_cast<size_t>(columns) * rows * 2)};
-  for (int r = 0; r < rows; ++r)
-    std::copy_n(screen + CellOffset(x, y + r), 2 * columns, grid.cells.begin() + 2 * columns * r);
+CellGrid CutCells(const Byte* screen, const Area& area) {
+  CellGrid grid{area.w, area.h, std::vector<Byte>(static_cast<size_t>(area.w) * area.h * 2)};
+  for (int r = 0; r < area.h; ++r)
+    std::copy_n(screen + CellOffset(area.x, area.Row(r + 1)), 2 * area.w, grid.cells.begin() + 2 * area.w * r);
   return grid;
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "screenlib/areas.h"
 #include "screenlib/console.h"
 #include "tools/pngimage.h"
 #include "tools/unifont.h"
@@ -17,8 +18,8 @@ struct CellGrid {
   std::vector<Byte> cells;
 };
 
-// columns x rows cells of an 80x25 screen image, from (x, y) (1-based).
-CellGrid CutCells(const Byte* screen, int x, int y, int columns, int rows);
+// The cells of an area of an 80x25 screen image.
+CellGrid CutCells(const Byte* screen, const Area& area);
 // The glyphs of the 256 bytes in the code page.
 std::vector<char32_t> CodePageGlyphs(int codePage);
 // The picture of the cells, every pixel a palette index, enlarged by scale.

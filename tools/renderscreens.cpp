@@ -1,8 +1,10 @@
 #include "tools/renderscreens.h"
 
 #include "drillset/driver.h"
+#include "drillset/sections.h"
+#include "screenlib/areas.h"
 #include "screenlib/helppage.h"
-#include "screenlib/librarystate.h"
+#include "screenlib/libstate.h"
 #include "screenlib/menu.h"
 #include "screenlib/scriptconsole.h"
 #include "screenlib/settings.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-constexpr int helpRowsPerPage = 18;
-constexpr int listKinds = 6;
 constexpr int mainMenu = 4;
 
 const char* const pictureWords =
@@ -68,7 +68,7 @@ void RunEditor() {
 }
 
 int HelpScreenPages(const HelpPageDef& page) {
-  return (static_cast<int>(page.lines.size()) + helpRowsPerPage - 1) / helpRowsPerPage;
+  return (static_cast<int>(page.lines.size()) + HelpLinesPerScreen - 1) / HelpLinesPerScreen;
 }
 
 // The help page as F1 shows it, turned to the wanted screen page.
@@ -120,7 +120,7 @@ PictureRequest ParsePictureRequest(const std::vector<std::string>& words) {
   } else if (first == "screen" && second == "help" && (n == 3 || n == 4)) {
     request = {Kind::HelpScreen, numberAt(2, "help page", HelpPageCount), n == 4 ? numberAt(3, "screen page", 9999) : 1};
   } else if (first == "screen" && second == "list" && n == 3) {
-    request = {Kind::ListScreen, numberAt(2, "list", listKinds)};
+    request = {Kind::ListScreen, numberAt(2, "list", ListKindCount)};
   } else {
     std::string said;
     for (const std::string& w : words) said += (said.empty() ? "" : " ") + w;
@@ -139,18 +139,18 @@ CellGrid DrawPicture(const PictureRequest& request, const std::vector<Byte>& set
   switch (request.kind) {
     case Kind::Panel:
       NamedPanel(request.number);
-      // The panel as the menu draws it: 32 cells by 12 rows from (45, 4).
+      // The panel as the menu draws it.
       DrawMenuPanel(request.number);
-      return CutCells(ScreenCells, 45, 4, 32, 12);
+      return CutCells(ScreenCells, MenuPanelText);
     case Kind::HelpText: {
       CheckHelpScreenPage(request.number, request.page);
-      // The text rows of the help screen: 76 cells by 18 rows from (3, 3).
+      // The text rows of the help screen.
       const ScreenCopy shot = ShowHelpAt(console, request.number, request.page);
-      return CutCells(shot.data(), 3, 3, 76, helpRowsPerPage);
+      return CutCells(shot.data(), HelpText);
     }
     case Kind::TitleScreen: {
       const ScreenCopy shot = ScreenAtWait(console, ShowTitleScreen);
-      return CutCells(shot.data(), 1, 1, ScreenColumns, ScreenRows);
+      return CutCells(shot.data(), WholeScreen);
     }
     case Kind::MainScreen:
     case Kind::HelpScreen:
@@ -162,7 +162,7 @@ CellGrid DrawPicture(const PictureRequest& request, const std::vector<Byte>& set
       ScreenCopy shot = ScreenAtWait(console, RunEditor);
       // F1 over the main menu, as if its item offered that help page.
       if (request.kind == Kind::HelpScreen) shot = ShowHelpAt(console, request.number, request.page);
-      return CutCells(shot.data(), 1, 1, ScreenColumns, ScreenRows);
+      return CutCells(shot.data(), WholeScreen);
     }
   }
   return {};

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "screenlib/keys.h"
-#include "screenlib/librarystate.h"
 #include "screenlib/scriptconsole.h"
 #include "screenlib/settings.h"
 

@@ -6,7 +6,7 @@
 #include "screenlib/packedline.h"
 #include "tests/tools/tooltest.h"
 #include "tools/ansiart.h"
-#include "tools/commands.h"
+#include "tools/picturecommands.h"
 #include "tools/sauce.h"
 #include "tools/settingsimage.h"
 #include "tools/toolerror.h"
@@ -15,7 +15,7 @@ namespace {
 
 int RunCommand(const std::vector<std::string>& args, std::string* err = nullptr) {
   std::string out, errors;
-  const int status = RunTool(args, out, errors);
+  const int status = RunSettingsTool(args, out, errors);
   if (err) *err = errors;
   return status;
 }

@@ -6,7 +6,7 @@
 #include "screenlib/glyphs.h"
 #include "tests/support/picturecheck.h"
 #include "tests/tools/tooltest.h"
-#include "tools/commands.h"
+#include "tools/picturecommands.h"
 #include "tools/renderscreens.h"
 #include "tools/toolerror.h"
 #include "tools/unifont.h"
@@ -25,7 +25,7 @@ std::string Render(const std::vector<std::string>& what, const std::string& sett
   args.push_back(dir / "out.png");
   if (scale != 1) args.insert(args.end(), {"--scale", std::to_string(scale)});
   std::string out, err;
-  EXPECT_EQ(RunTool(args, out, err), 0) << err;
+  EXPECT_EQ(RunSettingsTool(args, out, err), 0) << err;
   return ReadBytesOf(dir / "out.png");
 }
 
@@ -86,7 +86,7 @@ TEST(Render, DisplayCodePageChoosesTheGlyphs) {
   WriteBytesTo(copy, ReadBytesOf(SampleFilePath()));
   WriteBytesTo(dir / "alef.txt", "\x1b[0;97;41m\xD7\x90");  // alef, byte 0x80, white on red
   std::string out, err;
-  ASSERT_EQ(RunTool({"import", copy, "panel", "1", dir / "alef.txt"}, out, err), 0) << err;
+  ASSERT_EQ(RunSettingsTool({"import", copy, "panel", "1", dir / "alef.txt"}, out, err), 0) << err;
   const RgbImage hebrew = DecodePngRgb(Render({"panel", "1"}, copy));
   EXPECT_EQ(CellMismatches(hebrew, 0, 0, Font().at(0x05D0), 15, 4), 0);
   setenv("DRILL_CODEPAGE", "437", 1);
@@ -132,7 +132,7 @@ TEST(Render, HelpTextTurnsToTheScreenPageAsked) {
   for (int i = 1; i <= 40; ++i) art += "line " + std::to_string(i) + "\n";
   WriteBytesTo(dir / "long.txt", art);
   std::string out, err;
-  ASSERT_EQ(RunTool({"import", copy, "help", "1", dir / "long.txt"}, out, err), 0) << err;
+  ASSERT_EQ(RunSettingsTool({"import", copy, "help", "1", dir / "long.txt"}, out, err), 0) << err;
   const std::vector<Byte> settings = AsBytes(ReadBytesOf(copy));
   const CellGrid page3 = DrawPicture({Kind::HelpText, 1, 3}, settings);
   EXPECT_EQ(GridRow(page3, 0, 0, 6), "line 37");
