@@ -287,36 +287,12 @@ Byte SettingsByte(const Canvas& canvas, char32_t glyph, int codePage, Byte fileB
                " is not a character of code page " + std::to_string(codePage));
 }
 
-void ReadCodePageArt(Canvas& canvas, std::string_view s, int fileCodePage, int codePage) {
+// The characters of the art: bytes of the file's code page, or UTF-8.
+void ReadCharacters(Canvas& canvas, std::string_view s, bool utf8, int fileCodePage, int codePage) {
   for (size_t at = 0; at < s.size();) {
-    const Byte b = static_cast<Byte>(s[at]);
-    if (b == 0x1B) {
-      at = ReadEscape(canvas, s, at);
-      continue;
-    }
-    if (b == 0) Fail("", "is not ANSI art: it holds the byte 0x00" + At(at));
-    if (b == '\r') {
-      CheckNoStandIn(canvas);
-      MoveTo(canvas, canvas.row, 1);
-    } else if (b == '\n') {
-      LineFeed(canvas);
-    } else if (b == '\t') {
-      CheckNoStandIn(canvas);
-      MoveTo(canvas, canvas.row, (canvas.column - 1) / tabStop * tabStop + tabStop + 1);
-    } else if (fileCodePage == codePage || canvas.standsFor >= 0) {
-      Put(canvas, b);
-    } else {
-      Put(canvas, SettingsByte(canvas, GlyphOf(b, fileCodePage), codePage, b, fileCodePage));
-    }
-    ++at;
-  }
-}
-
-void ReadUtf8Art(Canvas& canvas, std::string_view s, int codePage) {
-  for (size_t at = 0; at < s.size();) {
-    char32_t ch = 0;
-    const size_t length = DecodeUtf8(s, at, ch);
-    if (length == 0) Fail("", "is not valid UTF-8" + At(at));
+    char32_t ch = static_cast<Byte>(s[at]);
+    size_t length = 1;
+    if (utf8 && (length = DecodeUtf8(s, at, ch)) == 0) Fail("", "is not valid UTF-8" + At(at));
     if (ch == 0x1B) {
       at = ReadEscape(canvas, s, at);
       continue;
@@ -330,13 +306,19 @@ void ReadUtf8Art(Canvas& canvas, std::string_view s, int codePage) {
     } else if (ch == '\t') {
       CheckNoStandIn(canvas);
       MoveTo(canvas, canvas.row, (canvas.column - 1) / tabStop * tabStop + tabStop + 1);
-    } else if (ch == byteOrderMark && at == 0) {
-    } else if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
+    } else if (utf8 && ch == byteOrderMark && at == 0) {
+    } else if (utf8 && (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))) {
+      // In a code page file these bytes are the screen's glyphs.
       Fail("", "holds the control character U+" + Hex(ch, 4) + At(at));
     } else if (canvas.standsFor >= 0) {
       Put(canvas, 0);
-    } else {
+    } else if (utf8) {
       Put(canvas, SettingsByte(canvas, ch, codePage));
+    } else if (fileCodePage == codePage) {
+      Put(canvas, static_cast<Byte>(ch));
+    } else {
+      const Byte b = static_cast<Byte>(ch);
+      Put(canvas, SettingsByte(canvas, GlyphOf(b, fileCodePage), codePage, b, fileCodePage));
     }
     at += length;
   }
@@ -363,10 +345,7 @@ std::vector<PackedLine> ReadAnsiArt(std::string_view file, const ArtArea& area, 
     canvas.wrapWidth = sauce.width;
   }
   const bool utf8 = options.utf8 || (!art.hasSauce && LooksLikeUtf8(art.content));
-  if (utf8)
-    ReadUtf8Art(canvas, art.content, options.codePage);
-  else
-    ReadCodePageArt(canvas, art.content, fileCodePage, options.codePage);
+  ReadCharacters(canvas, art.content, utf8, fileCodePage, options.codePage);
   CheckNoStandIn(canvas);
   std::vector<PackedLine> lines(static_cast<size_t>(canvas.rowCount));
   std::vector<Byte> blank(2 * static_cast<size_t>(area.width));
