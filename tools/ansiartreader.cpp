@@ -219,8 +219,9 @@ size_t ReadEscape(Canvas& canvas, std::string_view s, size_t at) {
   auto shown = [sequence] { return "ESC" + std::string(sequence.substr(1)); };
   auto unsupported = [&]() { Fail("", "unsupported ANSI sequence " + shown() + At(start)); };
   if (intermediates != at) unsupported();
-  // Terminal modes (line wrap, cursor, iCE colours) change no cell.
-  if (privateMark) {
+  // Terminal modes (line wrap, cursor, iCE colours, the reordering of
+  // right-to-left text) change no cell.
+  if (privateMark || (params.size() == 1 && params[0] == 8)) {
     if (final != 'h' && final != 'l') unsupported();
     return at + 1;
   }

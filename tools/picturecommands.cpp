@@ -1,6 +1,7 @@
 #include "tools/picturecommands.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include "drillset/settingsfile.h"
 #include "screenlib/areas.h"
@@ -77,6 +78,13 @@ auto Within(const std::string& path, F f) {
   }
 }
 
+// An output that is the settings file itself would lose the settings.
+void CheckNotTheSettingsFile(const std::string& out, const std::string& settings) {
+  std::error_code error;
+  if (std::filesystem::equivalent(out, settings, error))
+    Fail(out, "is the settings file itself; name another file for the output");
+}
+
 std::vector<Byte> ReadFileBytes(const std::string& path) {
   const std::string bytes = ReadWholeFile(path);
   return std::vector<Byte>(bytes.begin(), bytes.end());
@@ -102,6 +110,7 @@ void Render(const CommandLine& line) {
   const std::string& outPath = line.words.back();
   const PictureRequest request =
       ParsePictureRequest(std::vector<std::string>(line.words.begin() + 2, line.words.end() - 1));
+  CheckNotTheSettingsFile(outPath, settingsPath);
   const std::vector<Byte> settings = ReadFileBytes(settingsPath);
   const int codePage = DisplayCodePage();
   const GlyphSet font = LoadUnifont(line.font, CodePageGlyphs(codePage));
@@ -137,6 +146,7 @@ void Export(const CommandLine& line, std::string& out) {
   const std::string& settingsPath = line.words[1];
   const std::string& outPath = line.words[4];
   const int number = ParseTargetNumber(line.words[2], line.words[3]);
+  if (outPath != "-") CheckNotTheSettingsFile(outPath, settingsPath);
   const std::vector<Byte> settings = ReadFileBytes(settingsPath);
   const std::string art = Within(settingsPath, [&] {
     LoadSettingsBytes(settings);

@@ -103,4 +103,34 @@ TEST_F(PicturesE2E, HandDrawnArtShowsBesideItsMenuItem) {
   s.SendKeys({"Escape"});
 }
 
+TEST_F(PicturesE2E, Utf8ExportShownByCatIsThePanelAsTheEditorShowsIt) {
+  const fs::path art = folder / "panel.txt";
+  // Panel 5, beside the fifth main-menu item, holds Hebrew.
+  ASSERT_EQ(RunTool("export " + (folder / "HEBREW.FIL").string() + " panel 5 " + art.string() + " --utf8"), 0);
+  TmuxSession cat(folder.string(), "cat " + art.string());
+  int status = -1;
+  ASSERT_TRUE(cat.WaitForExit(status));
+  ASSERT_EQ(status, 0);
+  const TermScreen printed = Cells(cat);
+
+  TmuxSession s(folder.string(), ProgramPath("drillset"));
+  ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("or a # to select."));
+  s.SendKeys({"5"});
+  ASSERT_TRUE(s.WaitForText("PROMPT LIST B"));
+  const TermScreen shown = Cells(s);
+  // The panel stands at columns 45..76 from row 4, its lines one a row.
+  for (int row = 0; row < 11; ++row)
+    for (int x = 0; x < 32; ++x) {
+      SCOPED_TRACE("panel row " + std::to_string(row + 1) + ", column " + std::to_string(x + 1));
+      const TermCell& a = printed[row][x];
+      const TermCell& b = shown[3 + row][44 + x];
+      ASSERT_EQ(a.glyph, b.glyph);
+      ASSERT_EQ(PcForeground(a), PcForeground(b));
+      ASSERT_EQ(PcBackground(a), PcBackground(b));
+    }
+  s.SendKeys({"Escape"});
+}
+
 }  // namespace

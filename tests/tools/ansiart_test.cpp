@@ -342,6 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                "nofont.hex: No such file"},
         BadArt{"DamagedSettingsFile", {"export", "ART", "panel", "1", "OUT"}, "not settings", 0, 1,
                "not a usable settings file"},
+        BadArt{"ExportOverTheSettings", {"export", "FIL", "panel", "1", "FIL"}, "", 0, 1, "is the settings file itself"},
+        BadArt{"RenderOverTheSettings", {"render", "FIL", "panel", "1", "FIL"}, "", 0, 1, "is the settings file itself"},
         BadArt{"ScaleTooLarge", {"render", "FIL", "screen", "main", "OUT", "--scale", "9"}, "", 0, 2, "--scale takes 1..4"},
         BadArt{"OptionOfAnotherCommand", {"export", "FIL", "panel", "1", "OUT", "--crop"}, "", 0, 2,
                "unknown option --crop for export"},
