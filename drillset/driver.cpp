@@ -24,8 +24,8 @@ void DrawEditorFrame() {
 }
 
 namespace {
+
 constexpr int mainMenu = 4;
-}  // namespace
 
 void RunMainMenu() {
   KeyCode key = 0;
@@ -42,19 +42,21 @@ void RunMainMenu() {
   } while (key != KeyEsc);
 }
 
-namespace {
-
 void MainProcedure() {
   LoadSettings();
-  currentKeyboard = keyboardSet.defaultNormal;
-  ShowTitleScreen();
-  DrawEditorFrame();
-  RunMainMenu();
+  RunEditorScreens();
   ClearWindow();
   SaveSettings();
 }
 
 }  // namespace
+
+void RunEditorScreens() {
+  currentKeyboard = keyboardSet.defaultNormal;
+  ShowTitleScreen();
+  DrawEditorFrame();
+  RunMainMenu();
+}
 
 void RunDrillset() {
   wideKeyBar = true;

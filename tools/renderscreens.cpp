@@ -61,10 +61,7 @@ ScreenCopy ScreenAtWait(PictureConsole& console, Body body) {
 // main menu.
 void RunEditor() {
   wideKeyBar = true;
-  currentKeyboard = keyboardSet.defaultNormal;
-  ShowTitleScreen();
-  DrawEditorFrame();
-  RunMainMenu();
+  RunEditorScreens();
 }
 
 int HelpScreenPages(const HelpPageDef& page) {
