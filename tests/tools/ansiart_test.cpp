@@ -101,6 +101,15 @@ TEST(ArtImport, TakesHandDrawnUtf8WithBoxesHebrewAndColours) {
   EXPECT_EQ(row[21], bg);
 }
 
+TEST(ArtExport, WritesUtf8ToStandardOutputForCat) {
+  std::string out, err;
+  ASSERT_EQ(RunSettingsTool({"export", SampleFilePath(), "panel", "1", "-", "--utf8"}, out, err), 0) << err;
+  // Reordering off, then each row in its colours, ending them with the row.
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[8l\x1b[0;93;44m  PANEL PICTURES", 0), 0u) << out.substr(0, 40);
+  EXPECT_NE(out.find("\x1b[0m\n"), std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 4), "\x1b[8h");
+}
+
 // --- The reader on its own ---------------------------------------------------
 
 const ArtArea panelArea{"the panel", 32, 12, 0x17};
