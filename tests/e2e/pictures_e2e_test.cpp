@@ -2,16 +2,15 @@
 // main screen holds, cell for cell, the glyph and colours the terminal shows;
 // art drawn by hand and imported shows beside its menu item.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/picturecheck.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -29,27 +28,17 @@ char32_t FirstCodePoint(const std::string& utf8) {
   return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 int RunTool(const std::string& arguments) {
   return std::system((ProgramPath("drillsettings") + " " + arguments + " 2>&1").c_str());
 }
 
 class PicturesE2E : public ::testing::Test {
  protected:
-  fs::path folder;
+  ScratchFolder scratch;
+  fs::path folder = scratch.Path();  // holds a copy of the sample settings
   void SetUp() override {
     ASSERT_TRUE(fs::exists(samplePath)) << samplePath << " is built with the sample settings";
-    std::string pattern = (fs::temp_directory_path() / "pictures-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     fs::copy_file(samplePath, folder / "HEBREW.FIL");
-  }
-  void TearDown() override {
-    if (!folder.empty()) fs::remove_all(folder);
   }
 };
 
@@ -62,7 +51,7 @@ TEST_F(PicturesE2E, RenderedMainScreenIsWhatTheTerminalShows) {
 
   const fs::path png = folder / "main.png";
   ASSERT_EQ(RunTool("render " + (folder / "HEBREW.FIL").string() + " screen main " + png.string()), 0);
-  const RgbImage image = DecodePngRgb(ReadAll(png));
+  const RgbImage image = DecodePngRgb(ReadWholeFile(png));
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
   const HexGlyphs font = ReadHexGlyphs(unifontPath);
