@@ -12,6 +12,7 @@
 #include "tools/renderscreens.h"
 #include "tools/settingsimage.h"
 #include "tools/toolerror.h"
+#include "tools/toolfiles.h"
 #include "tools/vgapalette.h"
 
 namespace {
@@ -85,8 +86,11 @@ void CheckNotTheSettingsFile(const std::string& out, const std::string& settings
     Fail(out, "is the settings file itself; name another file for the output");
 }
 
-std::vector<Byte> ReadFileBytes(const std::string& path) {
-  const std::string bytes = ReadWholeFile(path);
+// A settings file, a regular file no larger than the format can describe;
+// with `keep`, kept open to be saved.
+std::vector<Byte> ReadSettingsInput(const std::string& path, OpenedFile* keep = nullptr) {
+  const std::string bytes =
+      ReadInput(path, {keep ? FileAccess::ReadWrite : FileAccess::Read, LargestSettingsFile, true}, keep);
   return std::vector<Byte>(bytes.begin(), bytes.end());
 }
 
@@ -111,11 +115,11 @@ void Render(const CommandLine& line) {
   const PictureRequest request =
       ParsePictureRequest(std::vector<std::string>(line.words.begin() + 2, line.words.end() - 1));
   CheckNotTheSettingsFile(outPath, settingsPath);
-  const std::vector<Byte> settings = ReadFileBytes(settingsPath);
+  const std::vector<Byte> settings = ReadSettingsInput(settingsPath);
   const int codePage = DisplayCodePage();
   const GlyphSet font = LoadUnifont(line.font, CodePageGlyphs(codePage));
   const CellGrid grid = Within(settingsPath, [&] { return DrawPicture(request, settings); });
-  WriteFileAtomically(outPath, EncodePng(DrawCells(grid, font, codePage, line.scale), vgaPalette));
+  WriteOutput(outPath, EncodePng(DrawCells(grid, font, codePage, line.scale), vgaPalette));
 }
 
 // The panel or help page a command names, in the loaded settings, as art.
@@ -147,7 +151,7 @@ void Export(const CommandLine& line, std::string& out) {
   const std::string& outPath = line.words[4];
   const int number = ParseTargetNumber(line.words[2], line.words[3]);
   if (outPath != "-") CheckNotTheSettingsFile(outPath, settingsPath);
-  const std::vector<Byte> settings = ReadFileBytes(settingsPath);
+  const std::vector<Byte> settings = ReadSettingsInput(settingsPath);
   const std::string art = Within(settingsPath, [&] {
     LoadSettingsBytes(settings);
     const ArtTarget target = FindTarget(line.words[2], number);
@@ -156,7 +160,7 @@ void Export(const CommandLine& line, std::string& out) {
   if (outPath == "-")
     out += art;
   else
-    WriteFileAtomically(outPath, art);
+    WriteOutput(outPath, art);
 }
 
 void Import(const CommandLine& line) {
@@ -164,8 +168,10 @@ void Import(const CommandLine& line) {
   const std::string& settingsPath = line.words[1];
   const std::string& artPath = line.words[4];
   const int number = ParseTargetNumber(line.words[2], line.words[3]);
-  BlockFile file{settingsPath, ReadFileBytes(settingsPath)};
-  const std::string art = ReadWholeFile(artPath);
+  OpenedFile opened;
+  BlockFile file{settingsPath, ReadSettingsInput(settingsPath, &opened)};
+  const std::vector<Byte> old = file.bytes;
+  const std::string art = ReadInput(artPath, {.regularOnly = false});
   const ArtTarget target = Within(settingsPath, [&] {
     LoadSettingsBytes(file.bytes);
     return FindTarget(line.words[2], number);
@@ -181,7 +187,7 @@ void Import(const CommandLine& line) {
       Fail("", "the settings cannot be saved: " + halt.report);
     }
   });
-  WriteFileAtomically(settingsPath, std::string(file.bytes.begin(), file.bytes.end()));
+  SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "tools/commands.h"
+#include "tools/toolfiles.h"
 #include "tools/toolerror.h"
 
 namespace {
@@ -74,5 +74,5 @@ GlyphSet ParseUnifontHex(std::string_view text, const std::vector<char32_t>& wan
 }
 
 GlyphSet LoadUnifont(const std::string& path, const std::vector<char32_t>& wanted) {
-  return ParseUnifontHex(ReadWholeFile(path), wanted, path);
+  return ParseUnifontHex(ReadInput(path, {}), wanted, path);
 }
