@@ -30,6 +30,15 @@ std::vector<int> NamedEntries(bool helpPagesToo) {
   return named;
 }
 
+// A panel for the reader's cases, and the cells of a row of art.
+const ArtArea panelArea{"the panel", 32, 12, 0x17};
+
+std::vector<Byte> Row(const std::vector<PackedLine>& lines, size_t r, const ArtArea& area = panelArea) {
+  std::vector<Byte> cells(2 * area.width, 0);
+  if (r < lines.size()) UnpackCells(lines[r], cells.data(), area.width);
+  return cells;
+}
+
 struct RoundTrip {
   const char* kind;
   bool utf8;
@@ -101,6 +110,23 @@ TEST(ArtImport, TakesHandDrawnUtf8WithBoxesHebrewAndColours) {
   EXPECT_EQ(row[21], bg);
 }
 
+TEST(ArtImport, SavesAsTheEditorDoesKeepingModeAndLinks) {
+  ScratchDir dir;
+  const std::string real = dir / "real.fil", link = dir / "HEBREW.FIL";
+  WriteBytesTo(real, ReadBytesOf(SampleFilePath()));
+  std::filesystem::permissions(real, std::filesystem::perms(0640));
+  std::filesystem::create_symlink(real, link);
+  WriteBytesTo(dir / "art.txt", "new");
+  std::string out, err;
+  ASSERT_EQ(RunSettingsTool({"import", link, "panel", "1", dir / "art.txt"}, out, err), 0) << err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
+  FileExtras extras;
+  ReadSettingsFile(AsBytes(ReadBytesOf(real)), extras);
+  ASSERT_EQ(PanelAt(1)->lines.size(), 1u);
+  EXPECT_EQ(Row(PanelAt(1)->lines, 0)[0], 'n');
+}
+
 TEST(ArtExport, WritesUtf8ToStandardOutputForCat) {
   std::string out, err;
   ASSERT_EQ(RunSettingsTool({"export", SampleFilePath(), "panel", "1", "-", "--utf8"}, out, err), 0) << err;
@@ -111,14 +137,6 @@ TEST(ArtExport, WritesUtf8ToStandardOutputForCat) {
 }
 
 // --- The reader on its own ---------------------------------------------------
-
-const ArtArea panelArea{"the panel", 32, 12, 0x17};
-
-std::vector<Byte> Row(const std::vector<PackedLine>& lines, size_t r, const ArtArea& area = panelArea) {
-  std::vector<Byte> cells(2 * area.width, 0);
-  if (r < lines.size()) UnpackCells(lines[r], cells.data(), area.width);
-  return cells;
-}
 
 struct Colouring {
   const char* name;
