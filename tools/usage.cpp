@@ -7,7 +7,7 @@ show one in that form.
   drillsettings build SETTINGS.json HEBREW.FIL
   drillsettings dump HEBREW.FIL [SETTINGS.json]   (standard output without a name)
   drillsettings render HEBREW.FIL WHAT OUT.png [--scale N] [--font UNIFONT.hex]
-  drillsettings export HEBREW.FIL panel N|help N OUT [--utf8]   (OUT - : standard output)
+  drillsettings export HEBREW.FIL panel N|help N OUT [--utf8]   (OUT -: stdout)
   drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8]
 
 Pictures and art
