@@ -27,8 +27,8 @@ drill_need_packages() {
 
 # What building and running the programs needs (libpng and GNU Unifont for the
 # settings tool's pictures).
-DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev
+DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev libfribidi-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev unifont)
 # What the tests need on top: tmux for the end-to-end tests, clang for the
-# sanitizer and fuzzing build.
-DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev)
+# sanitizer and fuzzing build, groff for checking the manual pages.
+DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev groff-base)

@@ -2,6 +2,7 @@
 
 #include "drillset/settingsfile.h"
 #include "screenlib/filelayer.h"
+#include "screenlib/version.h"
 #include "tools/codepage.h"
 #include "tools/settingsimage.h"
 #include "tools/toolfiles.h"
@@ -22,6 +23,10 @@ std::string DumpToText(const std::vector<Byte>& file, int codePage) {
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
     out += UsageText();
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out += VersionLine("drillsettings");
     return 0;
   }
   try {
@@ -54,6 +59,6 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   err += "drillsettings: usage: drillsettings build SETTINGS.json HEBREW.FIL\n"
          "                      drillsettings dump HEBREW.FIL [SETTINGS.json]\n"
          "                      drillsettings render|export|import ... (see --help)\n"
-         "                      drillsettings --help\n";
+         "                      drillsettings --help | --version\n";
   return 2;
 }

@@ -51,7 +51,7 @@ TEST_F(PicturesE2E, RenderedMainScreenIsWhatTheTerminalShows) {
 
   const fs::path png = folder / "main.png";
   ASSERT_EQ(RunTool("render " + (folder / "HEBREW.FIL").string() + " screen main " + png.string()), 0);
-  const RgbImage image = DecodePngRgb(ReadWholeFile(png));
+  const RgbImage image = DecodePngRgb(ReadFileBytes(png));
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
   const HexGlyphs font = ReadHexGlyphs(unifontPath);
