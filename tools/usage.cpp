@@ -2,14 +2,15 @@
 
 std::string UsageText() {
   return R"(drillsettings: build a settings file HEBREW.FIL from a readable text form, or
-show one in that form.
+show one in that form; draw its pictures; exchange its panels and help pages
+as ANSI art.
 
   drillsettings build SETTINGS.json HEBREW.FIL
   drillsettings dump HEBREW.FIL [SETTINGS.json]   (standard output without a name)
-  drillsettings --version
   drillsettings render HEBREW.FIL WHAT OUT.png [--scale N] [--font UNIFONT.hex]
   drillsettings export HEBREW.FIL panel N|help N OUT [--utf8]   (OUT -: stdout)
   drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8]
+  drillsettings --version
 
 Pictures and art
   render draws, as the settings editor draws it, in GNU Unifont and the VGA
