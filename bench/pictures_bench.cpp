@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchrows.h"
 #include "drillset/settingsfile.h"
 #include "screenlib/packedline.h"
 #include "tools/ansiart.h"
@@ -63,7 +64,8 @@ void BM_CopyScreenPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyScreenPixels)->Arg(1)->Arg(2);
 
-// A help page of 2,000 coloured lines of 76 cells, in a settings file.
+// A help page of 2,000 coloured lines of 76 cells (Hebrew words among them),
+// in a settings file.
 struct LongHelp {
   std::vector<PackedLine> lines;
   BlockFile file;
@@ -73,21 +75,13 @@ struct LongHelp {
 const LongHelp& TheLongHelp() {
   static const LongHelp help = [] {
     LongHelp h;
-    std::vector<Byte> cells(2 * helpWidth);
-    for (int r = 0; r < helpLines; ++r) {
-      for (int i = 0; i < helpWidth; ++i) {
-        cells[2 * i] = (i + r) % 9 < 6 ? static_cast<Byte>('a' + (i * 7 + r) % 26) : ' ';
-        cells[2 * i + 1] = (i / 19 + r) % 3 == 0 ? 0x4E : 0x1F;
-      }
-      PackCells(cells.data(), helpWidth, h.lines.emplace_back());
-    }
+    for (int r = 0; r < helpLines; ++r) h.lines.push_back(BenchRow(helpWidth, r, true));
     ClearSettings();
     helpPages[0].name.Set("Long help");
     helpPages[0].background = 0x1F;
     helpPages[0].lines = h.lines;
     const FileExtras extras;
-    const std::vector<Byte> bytes = BuildSettingsFile(extras);
-    h.file = {"HEBREW.FIL", bytes};
+    h.file = {"HEBREW.FIL", BuildSettingsFile(extras)};
     return h;
   }();
   return help;
