@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,4 +53,18 @@ inline bool RunBenchProgram(const std::string& program, const std::vector<std::s
 // The built settings tool.
 inline bool RunDrillsettings(const std::vector<std::string>& args, long& peakKb) {
   return RunBenchProgram(std::string(DRILL_BINARY_DIR) + "/bin/drillsettings", args, peakKb);
+}
+
+// Writes the bytes that make() returns from a child process, so this process
+// never holds them: a spawned child inherits the peak resident set of its
+// parent.
+template <typename Make>
+void WriteFromChild(const std::string& path, Make make) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::ofstream(path, std::ios::binary) << make();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
 }

@@ -20,22 +20,16 @@ namespace fs = std::filesystem;
 
 const std::string samplePath = std::string(DRILL_BINARY_DIR) + "/samples/HEBREW.FIL";
 
-// A settings file whose help page 1 holds 2,000 lines of 76 cells, written
-// from a child process, so this process stays small: a spawned child
-// inherits the peak resident set of its parent.
+// A settings file whose help page 1 holds 2,000 lines of 76 cells.
 void WriteLongHelpFile(const std::string& path) {
-  pid_t pid = fork();
-  if (pid == 0) {
+  WriteFromChild(path, [] {
     ClearSettings();
     helpPages[0].name.Set("Long help");
     helpPages[0].background = 0x1F;
     for (int r = 0; r < 2000; ++r) helpPages[0].lines.push_back(BenchRow(76, r, true));
     const std::vector<Byte> bytes = BuildSettingsFile(FileExtras{});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+    return std::string(bytes.begin(), bytes.end());
+  });
 }
 
 void Report(benchmark::State& state, long peakKb, std::uintmax_t bytes) {

@@ -36,16 +36,8 @@ std::string FullSizeText(int scale) {
   return FormatTextForm(WriteTextForm(FileExtras{}, 862));
 }
 
-// Writes the text form from a child process, so this process never holds it:
-// a spawned child inherits the peak resident set of its parent.
 void WriteText(const std::string& path, int scale) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::ofstream(path, std::ios::binary) << FullSizeText(scale);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  WriteFromChild(path, [scale] { return FullSizeText(scale); });
 }
 
 void Report(benchmark::State& state, long peakKb, std::uintmax_t inputBytes) {
