@@ -1,4 +1,4 @@
-// What the user's terminal receives for each keystroke on three typical
+// What the user's terminal receives for each keystroke on typical
 // screens of the settings editor: the real terminal backend runs behind a
 // pseudo-terminal of 80x25, the keys arrive as the terminal's own escape
 // sequences, and every byte the backend writes is counted on the far side.
@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,12 @@
 #include <vector>
 
 #include "drillset/driver.h"
+#include "drillset/keymapeditor.h"
 #include "drillset/listscreen.h"
 #include "screenlib/backend.h"
 #include "screenlib/colours.h"
 #include "screenlib/console.h"
+#include "screenlib/field.h"
 #include "screenlib/glyphs.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
@@ -224,9 +227,11 @@ struct KeyRun {
   benchmark::State* state = nullptr;
   ConsoleBackend* terminal = nullptr;
   const PtySession* pty = nullptr;
-  std::vector<KeyStep> cycle;  // one iteration
-  RawKey exitKey{27, 0};       // leaves the screen once the iterations are done
-  std::size_t next = 0;
+  std::vector<KeyStep> cycle;    // one iteration
+  std::vector<KeyStep> prelude;  // typed once before the first iteration, not counted
+  std::vector<RawKey> exitKeys{{27, 0}};  // leave the screen once the iterations are done
+  std::size_t next = 0, preludeNext = 0, exitNext = 0;
+  bool finished = false;
   bool started = false;  // the first screen has been shown
   bool timing = false;
   bool pressed = false;  // a key was sent and its output not yet counted
@@ -261,8 +266,15 @@ class MeasuringBackend : public ConsoleBackend {
   void Finish() override { run.terminal->Finish(); }
 };
 
+// The keys that leave the screen, the last one repeated while it still waits.
+RawKey NextExitKey() {
+  const RawKey k = run.exitKeys[std::min(run.exitNext, run.exitKeys.size() - 1)];
+  ++run.exitNext;
+  return k;
+}
+
 RawKey MeasuringBackend::WaitKey() {
-  if (run.failed) return run.exitKey;
+  if (run.failed || run.finished) return NextExitKey();
   if (run.timing) {
     run.cpuSeconds += ThreadCpuSeconds() - run.stepStart;
     run.state->PauseTiming();
@@ -271,7 +283,7 @@ RawKey MeasuringBackend::WaitKey() {
   if (n < 0) {
     run.failed = true;
     run.state->SkipWithError("the terminal output did not come back from the pty");
-    return run.exitKey;
+    return NextExitKey();
   }
   if (!run.started) {
     run.fullRepaint = n;
@@ -286,11 +298,16 @@ RawKey MeasuringBackend::WaitKey() {
   std::memcpy(run.atLastKey, run.presented, VisibleBytes);
   run.pressed = false;
 
+  if (run.preludeNext < run.prelude.size()) {
+    WriteAll(run.pty->master, run.prelude[run.preludeNext++].bytes);
+    return run.terminal->WaitKey();
+  }
   if (run.next == 0) {
     if (run.timing) run.state->ResumeTiming();
     if (!run.state->KeepRunning()) {
       run.timing = false;
-      return run.exitKey;
+      run.finished = true;
+      return NextExitKey();
     }
     run.timing = true;
   } else {
@@ -348,6 +365,20 @@ void BuildSettings() {
     for (int l = 1; l <= 12; ++l)
       panel.lines.push_back(TextRow("  Panel " + Two(p) + " line " + Two(l) + ": what it edits", 32, 0x1F, 0x1E));
   }
+  // A Latin keyboard and a Hebrew one that types the letters from the Latin
+  // keys, right to left.
+  for (int n = 1; n <= 2; ++n) {
+    KeyboardDef& kb = *KeyboardAt(n);
+    kb.name.Set(n == 1 ? "English" : "Hebrew");
+    kb.shortName.Set(n == 1 ? "English" : "Hebrew");
+    kb.kind = static_cast<std::int16_t>(n);
+    kb.leftToRight = n == 1;
+    for (int c = 0; c < 128; ++c) kb.charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(c);
+  }
+  for (int c = 'a'; c <= 'z'; ++c) KeyboardAt(2)->charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(0x80 + c - 'a');
+  keyboardSet.defaultNormal = 1;
+  keyboardSet.defaultAlternate = 2;
+  currentKeyboard = 1;
   HelpPageDef& help = helpPages[0];
   help.background = 0x30;
   help.name.Set("Main menu help");
@@ -359,11 +390,12 @@ void BuildSettings() {
 }
 
 
-enum class Screen { Menu, List };
+enum class Screen { Menu, List, PromptField, NameField, KeyMap };
 
 // Runs one screen of the editor on the terminal backend behind a pty, typing
-// the keys once each per iteration.
-void RunOnPty(benchmark::State& state, Screen screen, const std::vector<KeySpec>& keys) {
+// the prelude once and then the keys once each per iteration.
+void RunOnPty(benchmark::State& state, Screen screen, const std::vector<KeySpec>& keys,
+              const std::vector<KeySpec>& prelude = {}, const std::vector<RawKey>& exitKeys = {{27, 0}}) {
   PtySession pty;
   std::string error;
   if (!OpenPty(pty, error)) {
@@ -382,6 +414,8 @@ void RunOnPty(benchmark::State& state, Screen screen, const std::vector<KeySpec>
     run.terminal = terminal;
     run.pty = &pty;
     for (const KeySpec& k : keys) run.cycle.push_back({k.label, KeySequence(k.cap, k.fallback)});
+    for (const KeySpec& k : prelude) run.prelude.push_back({k.label, KeySequence(k.cap, k.fallback)});
+    run.exitKeys = exitKeys;
     run.bytesOfStep.assign(run.cycle.size(), 0);
     if (Drain(pty) < 0) throw ProgramHalt{5, "the terminal's start-up output did not come back"};
     SetConsoleBackend(&measuring);
@@ -393,10 +427,27 @@ void RunOnPty(benchmark::State& state, Screen screen, const std::vector<KeySpec>
       SetKeyLabel(11, " Quit ", "");
       ClearWorkArea();
       ShowMenu(1, *MenuAt(MainMenu), key, KeySet{KeyEnter, KeyEsc});
-    } else {
+    } else if (screen == Screen::List) {
       ClearWorkArea();
       SetKeyLabel(11, " Go ", "Back");
       RunListScreen(ColourList, key);
+    } else if (screen == Screen::PromptField || screen == Screen::NameField) {
+      // The prompt line editor's field (visual, through the English keyboard),
+      // or a 30-wide field mirrored for the Hebrew keyboard.
+      ClearWorkArea();
+      ShowPromptLine("");
+      MoveCursor(3, 19);
+      if (screen == Screen::PromptField) {
+        PutText("Prompt line : ");
+        InputField("", "Translate the word", 17, 19, 60, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
+      } else {
+        PutText("Keyboard Name : ");
+        InputField("", "", 19, 19, 30, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldAlternate);
+      }
+    } else {
+      ClearWorkArea();
+      CharMap map = KeyboardAt(2)->charMap;
+      EditKeyMap(map, key);
     }
     PresentScreen();
   } catch (const ProgramHalt& halt) {
@@ -446,6 +497,46 @@ void BM_TerminalHelpOpenClose(benchmark::State& state) {
   RunOnPty(state, Screen::Menu, {{"f1", "kf1", "\x1bOP"}, {"esc", nullptr, "\x1b"}});
 }
 
+// Typing a word into the prompt line and taking it back with Backspace.
+void BM_TerminalFieldTyping(benchmark::State& state) {
+  RunOnPty(state, Screen::PromptField,
+           {{"h", nullptr, "h"},
+            {"e", nullptr, "e"},
+            {"l", nullptr, "l"},
+            {"p", nullptr, "p"},
+            {"bs1", "kbs", "\x7f"},
+            {"bs2", "kbs", "\x7f"},
+            {"bs3", "kbs", "\x7f"},
+            {"bs4", "kbs", "\x7f"}});
+}
+
+// The same in a right-to-left field: each letter comes through the Hebrew
+// map and stands left of the one before; Backspace shifts the text.
+void BM_TerminalFieldTypingHebrew(benchmark::State& state) {
+  RunOnPty(state, Screen::NameField,
+           {{"s", nullptr, "s"},
+            {"h", nullptr, "h"},
+            {"l", nullptr, "l"},
+            {"m", nullptr, "m"},
+            {"bs1", "kbs", "\x7f"},
+            {"bs2", "kbs", "\x7f"},
+            {"bs3", "kbs", "\x7f"},
+            {"bs4", "kbs", "\x7f"}});
+}
+
+// The highlight on the key assignment grid: a square of moves, and once
+// round the edge from row 0 to the row of no assignment and back.
+void BM_TerminalKeyMapGrid(benchmark::State& state) {
+  RunOnPty(state, Screen::KeyMap,
+           {{"right", "kcuf1", "\x1bOC"},
+            {"down", "kcud1", "\x1bOB"},
+            {"left", "kcub1", "\x1bOD"},
+            {"up", "kcuu1", "\x1bOA"},
+            {"up_wrap", "kcuu1", "\x1bOA"},
+            {"down_wrap", "kcud1", "\x1bOB"}},
+           {{"a", nullptr, "a"}}, {{27, 0}, {27, 0}});
+}
+
 }  // namespace
 
 // Real time decides the number of iterations: the escape delay would
@@ -453,3 +544,6 @@ void BM_TerminalHelpOpenClose(benchmark::State& state) {
 BENCHMARK(BM_TerminalMenuDown)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalListPaging)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalHelpOpenClose)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalFieldTyping)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalFieldTypingHebrew)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalKeyMapGrid)->UseRealTime()->Unit(benchmark::kMicrosecond);

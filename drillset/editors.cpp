@@ -48,6 +48,4 @@ void HandToEditor(ListKind kind, KeyCode key, int current, int selectedRow) {
 // Stand-ins for the editors not yet built: each goes when its module arrives.
 void EditPanel(int) {}
 void EditHelpPage(int) {}
-void EditKeyboards(KeyCode, int) {}
-void EditPromptList(int, KeyCode, int) {}
 void PickColour(int, Byte&, int, int, std::string_view) {}

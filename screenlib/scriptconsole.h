@@ -18,11 +18,15 @@ class ScriptConsole : public ConsoleBackend {
   int presents = 0;
   int sleptMs = 0;
   bool finished = false;
+  // Whether the queued keys count as typed ahead (KeyWaiting sees them). Off,
+  // each key arrives only after the program has looked, as a user types: a
+  // lone Esc is then never taken for the start of a key sequence.
+  bool typeAhead = true;
   // The screen as it was at each WaitKey, taken before the key.
   std::vector<ScreenCopy> shots;
 
   void Present(const Byte*, int, int) override { ++presents; }
-  bool KeyAvailable() override { return !keys.empty(); }
+  bool KeyAvailable() override { return typeAhead && !keys.empty(); }
   // Copies the screen, then hands out the next key; with none left, calls
   // ScriptEnded, which must not return.
   RawKey WaitKey() override;

@@ -24,6 +24,8 @@ class ScriptBackend : public ScriptConsole {
 // settings cleared, library state reset.
 class ScreenTest;
 
+// A copy of the screen as it is now.
+ScreenCopy ScreenNow();
 // The text of row y, columns x1..x2, as bytes.
 std::string RowText(int y, int x1 = 1, int x2 = 80);
 Byte CharAt(int x, int y);
