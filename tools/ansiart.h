@@ -32,8 +32,8 @@ struct ArtWriteOptions {
 std::string WriteAnsiArt(const std::vector<PackedLine>& lines, const ArtArea& area, const ArtWriteOptions& options);
 
 struct ArtReadOptions {
-  bool utf8 = false;  // the file is UTF-8 (otherwise it is told by its bytes)
-  bool crop = false;  // cut what lies outside the area instead of refusing it
+  bool utf8 = false;   // the file is UTF-8 (otherwise it is told by its bytes)
+  bool crop = false;   // cut what lies outside the area instead of refusing it
   int codePage = 862;  // the settings' display code page
 };
 

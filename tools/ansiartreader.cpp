@@ -27,8 +27,11 @@ std::string At(size_t offset) { return " at byte offset " + std::to_string(offse
 size_t DecodeUtf8(std::string_view s, size_t at, char32_t& ch) {
   const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned lead = byte(at);
-  size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+  size_t length = lead < 0x80                   ? 1
+                  : lead >= 0xC2 && lead < 0xE0 ? 2
+                  : lead >= 0xE0 && lead < 0xF0 ? 3
+                  : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                : 0;
   if (length == 0 || at + length > s.size()) return 0;
   ch = length == 1 ? lead : lead & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) {
@@ -73,7 +76,7 @@ struct Canvas {
   bool pendingWrap = false;  // the last column was written: the next character wraps
   int savedRow = 1, savedColumn = 1;
   Rendition rendition;
-  Byte attr = 0;  // of the rendition
+  Byte attr = 0;           // of the rendition
   int standsFor = -1;      // the byte the next character stands for (ESC[Np)
   size_t standsForAt = 0;  // where that sequence is
 };
@@ -84,8 +87,8 @@ struct Canvas {
   if (canvas.row > area.maxRows)
     Fail("", where + "the art is taller than " + area.name + " (" + std::to_string(area.maxRows) +
                  " rows); --crop cuts it");
-  Fail("", where + "the art is wider than " + area.name + " (" + std::to_string(area.width) +
-               " columns); --crop cuts it");
+  Fail("",
+       where + "the art is wider than " + area.name + " (" + std::to_string(area.width) + " columns); --crop cuts it");
 }
 
 void Put(Canvas& canvas, Byte ch) {
@@ -183,8 +186,8 @@ void SelectRendition(Canvas& canvas, const std::vector<int>& params, std::string
     } else if (p == 38 || p == 48) {
       Fail("", "colours beyond the 16 of the PC in ESC" + std::string(sequence.substr(1)) + At(offset));
     } else {
-      Fail("", "unsupported SGR parameter " + std::to_string(p) + " in ESC" + std::string(sequence.substr(1)) +
-                   At(offset));
+      Fail("",
+           "unsupported SGR parameter " + std::to_string(p) + " in ESC" + std::string(sequence.substr(1)) + At(offset));
     }
   }
   canvas.attr = AttrOf(r, canvas.area.background);
@@ -214,7 +217,8 @@ size_t ReadEscape(Canvas& canvas, std::string_view s, size_t at) {
   while (at < s.size() && s[at] >= 0x20 && s[at] <= 0x2F) ++at;
   if (at >= s.size()) malformed("it does not end");
   const char final = s[at];
-  if (final < 0x40 || final > 0x7E) malformed("the byte 0x" + Hex(static_cast<unsigned char>(final), 2) + " stands in it");
+  if (final < 0x40 || final > 0x7E)
+    malformed("the byte 0x" + Hex(static_cast<unsigned char>(final), 2) + " stands in it");
   const std::string_view sequence = s.substr(start, at + 1 - start);
   auto shown = [sequence] { return "ESC" + std::string(sequence.substr(1)); };
   auto unsupported = [&]() { Fail("", "unsupported ANSI sequence " + shown() + At(start)); };

@@ -14,14 +14,22 @@ int AnsiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 // look-alike character to show in their place.
 Byte StandInFor(Byte b) {
   switch (b) {
-    case 0x07: return 0xF9;  // bullet
-    case 0x08: return 0xFE;  // inverse bullet: a square
-    case 0x09: return 'o';   // circle
-    case 0x0A: return 0xFE;  // inverse circle: a square
-    case 0x0D: return 0x0E;  // note: double note
-    case 0x1A: return '>';   // right arrow
-    case 0x1B: return '<';   // left arrow
-    default: return 0;
+    case 0x07:
+      return 0xF9;  // bullet
+    case 0x08:
+      return 0xFE;  // inverse bullet: a square
+    case 0x09:
+      return 'o';  // circle
+    case 0x0A:
+      return 0xFE;  // inverse circle: a square
+    case 0x0D:
+      return 0x0E;  // note: double note
+    case 0x1A:
+      return '>';  // right arrow
+    case 0x1B:
+      return '<';  // left arrow
+    default:
+      return 0;
   }
 }
 

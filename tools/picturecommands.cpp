@@ -146,7 +146,8 @@ int ParseTargetNumber(const std::string& kind, const std::string& number) {
 }
 
 void Export(const CommandLine& line, std::string& out) {
-  if (line.words.size() != 5) throw UsageError{"export needs the settings file, panel N or help N, and the output file"};
+  if (line.words.size() != 5)
+    throw UsageError{"export needs the settings file, panel N or help N, and the output file"};
   const std::string& settingsPath = line.words[1];
   const std::string& outPath = line.words[4];
   const int number = ParseTargetNumber(line.words[2], line.words[3]);
@@ -176,8 +177,9 @@ void Import(const CommandLine& line) {
     LoadSettingsBytes(file.bytes);
     return FindTarget(line.words[2], number);
   });
-  *target.lines =
-      Within(artPath, [&] { return ReadAnsiArt(art, target.area, {line.utf8, line.crop, DisplayCodePage()}); });
+  *target.lines = Within(artPath, [&] {
+    return ReadAnsiArt(art, target.area, {line.utf8, line.crop, DisplayCodePage()});
+  });
   // The save of the settings editor, on the bytes: everything but the line
   // area and the list positions stays as it was.
   Within(settingsPath, [&] {

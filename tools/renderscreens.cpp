@@ -100,9 +100,7 @@ void CheckMainMenu(int item) {
 PictureRequest ParsePictureRequest(const std::vector<std::string>& words) {
   using Kind = PictureRequest::Kind;
   PictureRequest request;
-  auto numberAt = [&words](size_t i, const char* what, int last) {
-    return ParseEntryNumber(words[i], what, last);
-  };
+  auto numberAt = [&words](size_t i, const char* what, int last) { return ParseEntryNumber(words[i], what, last); };
   const size_t n = words.size();
   const std::string first = n > 0 ? words[0] : "";
   const std::string second = n > 1 ? words[1] : "";
@@ -115,7 +113,8 @@ PictureRequest ParsePictureRequest(const std::vector<std::string>& words) {
   } else if (first == "screen" && second == "main" && n == 2) {
     request.kind = Kind::MainScreen;
   } else if (first == "screen" && second == "help" && (n == 3 || n == 4)) {
-    request = {Kind::HelpScreen, numberAt(2, "help page", HelpPageCount), n == 4 ? numberAt(3, "screen page", 9999) : 1};
+    request = {Kind::HelpScreen, numberAt(2, "help page", HelpPageCount),
+               n == 4 ? numberAt(3, "screen page", 9999) : 1};
   } else if (first == "screen" && second == "list" && n == 3) {
     request = {Kind::ListScreen, numberAt(2, "list", ListKindCount)};
   } else {

@@ -11,9 +11,9 @@ constexpr char endOfFile = 0x1A;
 constexpr std::size_t commentLineBytes = 64;
 
 // Offsets of the fields in the record.
-constexpr std::size_t titleAt = 7, titleBytes = 35, authorBytes = 20, groupBytes = 20, dateAt = 82,
-                      dateBytes = 8, fileSizeAt = 90, dataTypeAt = 94, fileTypeAt = 95, tInfo1At = 96,
-                      tInfo2At = 98, commentsAt = 104, flagsAt = 105, fontAt = 106, fontBytes = 22;
+constexpr std::size_t titleAt = 7, titleBytes = 35, authorBytes = 20, groupBytes = 20, dateAt = 82, dateBytes = 8,
+                      fileSizeAt = 90, dataTypeAt = 94, fileTypeAt = 95, tInfo1At = 96, tInfo2At = 98, commentsAt = 104,
+                      flagsAt = 105, fontAt = 106, fontBytes = 22;
 // 8-pixel letter spacing: the cells stand side by side as on the VGA in
 // 8-dot mode, as the terminal and the pictures show them.
 constexpr char letterSpacing8 = 0x02;

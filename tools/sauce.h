@@ -28,7 +28,7 @@ struct ArtFile {
   bool hasSauce = false;
   SauceRecord sauce;
   std::size_t markAt = std::string_view::npos;  // the end-of-file mark, if any
-  std::string_view afterMark;  // what follows the mark before the comments or record
+  std::string_view afterMark;                   // what follows the mark before the comments or record
 };
 ArtFile SplitArtFile(std::string_view file);
 

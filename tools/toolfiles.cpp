@@ -18,8 +18,7 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
   try {
     WriteWholeFile(path, std::vector<Byte>(bytes.begin(), bytes.end()));
   } catch (const FileError& e) {
-    Fail(path, "cannot be written: " + FileErrorText(e) +
-                   (e.oldIntact ? std::string() : "; it is now partly written"));
+    Fail(path, "cannot be written: " + FileErrorText(e) + (e.oldIntact ? std::string() : "; it is now partly written"));
   }
 }
 

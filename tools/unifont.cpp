@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "tools/toolfiles.h"
 #include "tools/toolerror.h"
+#include "tools/toolfiles.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ constexpr const char* DefaultUnifontPath = "/usr/share/unifont/unifont.hex";
 constexpr int GlyphRows = 16;
 
 struct Glyph {
-  int width = 8;                               // 8 or 16 pixels
+  int width = 8;                                // 8 or 16 pixels
   std::array<std::uint16_t, GlyphRows> rows{};  // bit (width - 1 - x) is pixel x
   bool Pixel(int x, int y) const { return (rows[y] >> (width - 1 - x)) & 1; }
 };

@@ -53,17 +53,17 @@ inline HexGlyphs ReadHexGlyphs(const std::string& hexPath) {
 
 // The VGA colours in PC order, written out again for the checks.
 inline std::array<std::uint8_t, 3> PcRgb(int colour) {
-  static const std::uint8_t table[16][3] = {
-      {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-      {170, 85, 0},    {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-      {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  static const std::uint8_t table[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                            {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                            {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                            {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
   return {table[colour][0], table[colour][1], table[colour][2]};
 }
 
 // How many pixels of the cell at (column, row) (0-based) differ from the glyph
 // drawn in fg on bg.
-inline int CellMismatches(const RgbImage& image, int column, int row, const std::array<std::uint8_t, 16>& glyph,
-                          int fg, int bg, int scale = 1) {
+inline int CellMismatches(const RgbImage& image, int column, int row, const std::array<std::uint8_t, 16>& glyph, int fg,
+                          int bg, int scale = 1) {
   int wrong = 0;
   for (int y = 0; y < 16 * scale; ++y)
     for (int x = 0; x < 8 * scale; ++x) {

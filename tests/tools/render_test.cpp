@@ -42,8 +42,8 @@ struct KnownCell {
   int x, y;  // 1-based
   Byte ch, attr;
 };
-constexpr KnownCell mainMenuCells[] = {
-    {1, 1, 0xC9, 0x04}, {4, 1, 'S', 0x1F}, {7, 5, 'P', 0x1F}, {8, 5, 'a', 0x1F}, {4, 22, 'F', 0x40}, {80, 25, ' ', 0x0F}};
+constexpr KnownCell mainMenuCells[] = {{1, 1, 0xC9, 0x04}, {4, 1, 'S', 0x1F},  {7, 5, 'P', 0x1F},
+                                       {8, 5, 'a', 0x1F},  {4, 22, 'F', 0x40}, {80, 25, ' ', 0x0F}};
 
 TEST(Render, MainScreenCellsAreTheFontsGlyphsInThePcColours) {
   const std::string png = Render({"screen", "main"}, SampleFilePath());
