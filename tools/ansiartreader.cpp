@@ -288,7 +288,9 @@ Byte SettingsByte(const Canvas& canvas, char32_t glyph, int codePage, Byte fileB
     AppendUtf8(shown, glyph);
     shown += "\"";
   }
-  Fail("", "row " + std::to_string(canvas.row) + ", column " + std::to_string(canvas.column) + ": " + shown +
+  // Where the character would go: past a full row, the start of the next.
+  const int row = canvas.pendingWrap ? canvas.row + 1 : canvas.row, column = canvas.pendingWrap ? 1 : canvas.column;
+  Fail("", "row " + std::to_string(row) + ", column " + std::to_string(column) + ": " + shown +
                " is not a character of code page " + std::to_string(codePage));
 }
 

@@ -223,7 +223,15 @@ TEST(ArtReader, TakesCharactersThroughTheCodePageTheFileNames) {
   } catch (const ToolError& e) {
     EXPECT_NE(e.what.find("row 1, column 3"), std::string::npos) << e.what;
   }
-  EXPECT_EQ(Row(ReadAnsiArt("ab\x80" + EncodeSauce(sauce, 3), panelArea, {.codePage = 437}), 0)[4], 0x80);
+  // In art two columns wide the third character starts the second row.
+  sauce.width = 2;
+  try {
+    ReadAnsiArt("ab\x80" + EncodeSauce(sauce, 3), panelArea, {});
+    FAIL() << "Ç was taken into code page 862";
+  } catch (const ToolError& e) {
+    EXPECT_NE(e.what.find("row 2, column 1"), std::string::npos) << e.what;
+  }
+  EXPECT_EQ(Row(ReadAnsiArt("ab\x80" + EncodeSauce(sauce, 3), panelArea, {.codePage = 437}), 1)[0], 0x80);
   // Without a record the bytes are the settings' own.
   EXPECT_EQ(Row(ReadAnsiArt("\x80", panelArea, {}), 0)[0], 0x80);
 }
