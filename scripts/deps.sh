@@ -26,9 +26,10 @@ drill_need_packages() {
 }
 
 # What building and running the programs needs (libpng and GNU Unifont for the
-# settings tool's pictures).
+# settings tool's pictures, which the build renders too).
 DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev libfribidi-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev unifont)
-# What the tests need on top: tmux for the end-to-end tests, clang for the
-# sanitizer and fuzzing build, groff for checking the manual pages.
-DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev groff-base)
+  libpng-dev unifont)
+# What the tests need on top: the test and benchmark libraries, tmux for the
+# end-to-end tests, clang for the sanitizer and fuzzing build, groff for
+# checking the manual pages.
+DRILL_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev groff-base)

@@ -1,7 +1,6 @@
 #include "tools/commands.h"
 
 #include "drillset/settingsfile.h"
-#include "screenlib/filelayer.h"
 #include "screenlib/version.h"
 #include "tools/codepage.h"
 #include "tools/settingsimage.h"
@@ -32,7 +31,7 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   try {
     if (args.size() == 3 && args[0] == "build") {
       std::vector<Byte> file = BuildFromText(ReadInput(args[1], {.regularOnly = false}));
-      WriteOutput(args[2], std::string(file.begin(), file.end()));
+      WriteSettingsOutput(args[2], file);
       return 0;
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == "dump") {

@@ -169,6 +169,9 @@ void Import(const CommandLine& line) {
   const std::string& settingsPath = line.words[1];
   const std::string& artPath = line.words[4];
   const int number = ParseTargetNumber(line.words[2], line.words[3]);
+  // Under drillset's lock from the read to the save, so that neither
+  // overwrites the other's work.
+  const FileHandle lock = TakeSettingsLock(settingsPath);
   OpenedFile opened;
   BlockFile file{settingsPath, ReadSettingsInput(settingsPath, &opened)};
   const std::vector<Byte> old = file.bytes;
@@ -189,7 +192,8 @@ void Import(const CommandLine& line) {
       Fail("", "the settings cannot be saved: " + halt.report);
     }
   });
-  SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
+  // Art that gives the lines as they were writes nothing, as in the editor.
+  if (file.bytes != old) SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/toolfiles.h"
 
+#include "screenlib/filelock.h"
 #include "tools/toolerror.h"
 
 std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFile* keep) {
@@ -20,6 +21,19 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
   } catch (const FileError& e) {
     Fail(path, "cannot be written: " + FileErrorText(e) + (e.oldIntact ? std::string() : "; it is now partly written"));
   }
+}
+
+FileHandle TakeSettingsLock(const std::string& path) {
+  int lockFd = -1;
+  LockHolder holder;
+  if (LockNamedFile(path, lockFd, holder) == LockResult::Refused)
+    Fail(path, "in use by " + HolderText(holder) + "; end that one first");
+  return FileHandle(lockFd);
+}
+
+void WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file) {
+  const FileHandle lock = TakeSettingsLock(path);
+  WriteOutput(path, std::string(file.begin(), file.end()));
 }
 
 void SaveInput(const std::string& path, OpenedFile& opened, const std::vector<Byte>& old,

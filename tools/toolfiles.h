@@ -14,6 +14,13 @@ std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFil
 // An existing file keeps its mode, owner, ACL and attributes, and a link
 // stays a link: the file it names gets the new content.
 void WriteOutput(const std::string& path, const std::string& bytes);
+// The lock drillset holds on a settings file while it runs, held for as long
+// as the handle is open; a file that does not exist yet has none. Refused:
+// a ToolError naming the holder.
+FileHandle TakeSettingsLock(const std::string& path);
+// A settings file written under that lock, so that neither overwrites the
+// other's work.
+void WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file);
 // The new content of a file read with ReadInput(keep), saved to the file that
 // was read as the settings editor saves: beside it and renamed over it, or in
 // place in the order of steps.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "screenlib/filelayer.h"
+#include "screenlib/filelock.h"
 #include "screenlib/packedline.h"
 #include "tests/tools/tooltest.h"
 #include "tools/picturecommands.h"
@@ -131,6 +133,22 @@ TEST(ArtImport, SavesAsTheEditorDoesKeepingModeAndLinks) {
   ReadSettingsFile(AsBytes(ReadBytesOf(real)), extras);
   ASSERT_EQ(PanelAt(1)->lines.size(), 1u);
   EXPECT_EQ(Row(PanelAt(1)->lines, 0)[0], 'n');
+}
+
+TEST(ArtImport, RefusesAFileTheEditorHolds) {
+  ScratchDir dir;
+  const std::string copy = dir / "HEBREW.FIL";
+  const std::string original = ReadBytesOf(SampleFilePath());
+  WriteBytesTo(copy, original);
+  WriteBytesTo(dir / "art.txt", "new");
+  int fd = -1;
+  LockHolder holder;
+  ASSERT_EQ(LockNamedFile(copy, fd, holder), LockResult::Taken);
+  const FileHandle editor(fd);  // as a running drillset holds it
+  std::string out, err;
+  EXPECT_EQ(RunSettingsTool({"import", copy, "panel", "1", dir / "art.txt"}, out, err), 1);
+  EXPECT_NE(err.find("in use by"), std::string::npos) << err;
+  EXPECT_EQ(ReadBytesOf(copy), original);
 }
 
 TEST(ArtExport, WritesUtf8ToStandardOutputForCat) {
