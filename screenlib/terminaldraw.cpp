@@ -146,6 +146,9 @@ TerminalScreen::TerminalScreen(int codePage) {
 }
 
 TerminalScreen::~TerminalScreen() {
+  // A request to enlarge the terminal means nothing once the program has
+  // ended (waitnote ends at once): what fits of the last screen stays instead.
+  if (tooSmall_ && haveCells_) WriteAll(encoder_->Clipped(last_, rows_, columns_, cursorX_, cursorY_));
   // The screen stays as drawn; only the modes go back.
   WriteAll(sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_);
   if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);

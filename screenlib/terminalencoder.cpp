@@ -200,6 +200,33 @@ std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
   return out;
 }
 
+std::string ScreenEncoder::Clipped(const Byte* cells, int rows, int columns, int cursorX, int cursorY) {
+  std::string out;
+  Reset(out);
+  out += caps_.clear;
+  tx_ = ty_ = 0;
+  const int h = rows < ScreenRows ? rows : ScreenRows, w = columns < ScreenColumns ? columns : ScreenColumns;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // The terminal's last cell would scroll it where the margin does not hold.
+      if (y == rows - 1 && x == columns - 1 && !caps_.marginHolds) break;
+      int o = (y * ScreenColumns + x) * 2;
+      MoveTo(out, x, y, nullptr);
+      SetPen(out, pens_[cells[o + 1]]);
+      out += glyphs_[cells[o]];
+      ++tx_;
+    }
+    // Past the terminal's last column the cursor is not known.
+    tx_ = ty_ = -1;
+  }
+  int cx = cursorX < 1 ? 0 : cursorX > w ? w - 1 : cursorX - 1;
+  int cy = cursorY < 1 ? 0 : cursorY > h ? h - 1 : cursorY - 1;
+  MoveTo(out, cx, cy, nullptr);
+  valid_ = false;
+  tx_ = ty_ = -1;
+  return out;
+}
+
 std::string ScreenEncoder::PlainText(const std::vector<std::string>& lines) {
   std::string out;
   Reset(out);

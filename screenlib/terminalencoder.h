@@ -43,6 +43,9 @@ class ScreenEncoder {
   // over): the next update repaints it whole.
   void Invalidate() { valid_ = false; }
 
+  // What fits of cells on a terminal of rows and columns smaller than the
+  // screen, from the top left, drawn whole; the cursor where it falls inside.
+  std::string Clipped(const Byte* cells, int rows, int columns, int cursorX, int cursorY);
   // A screen of plain text lines from the top left (the request to enlarge
   // the terminal), after which the next update repaints whole.
   std::string PlainText(const std::vector<std::string>& lines);

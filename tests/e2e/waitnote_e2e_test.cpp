@@ -64,6 +64,26 @@ TEST(WaitnoteEndToEnd, TheNoticeStaysOnTheTerminal) {
   }
 }
 
+// On a terminal smaller than the screen (80x24, a common size) the program
+// ends while the request to enlarge it would show: it leaves what fits of
+// its last screen instead, the notice in its place.
+TEST(WaitnoteEndToEnd, ASmallTerminalKeepsWhatFitsOfTheNotice) {
+  TmuxSession session(std::filesystem::temp_directory_path().string(),
+                      "stty rows 24 cols 60; " + ProgramPath("waitnote"));
+  int status = -1;
+  ASSERT_TRUE(session.WaitForExit(status));
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> lines = session.Lines();
+  EXPECT_EQ(Columns(lines[7], 28, 52), "╔" + RepeatText("═", 23) + "╗") << session.Capture();
+  EXPECT_EQ(Columns(lines[9], 29, 51), "   One moment please   ");
+  EXPECT_EQ(Columns(lines[11], 28, 52), "╚" + RepeatText("═", 23) + "╝");
+  for (const std::string& line : lines) EXPECT_EQ(line.find("enlarge"), std::string::npos) << line;
+  int column = 0, row = 0;
+  ASSERT_TRUE(session.Cursor(column, row));
+  EXPECT_EQ(column, 32);
+  EXPECT_EQ(row, 20);
+}
+
 // Without a terminal the editor says so and writes nothing to its output;
 // the wait notice, a courtesy only, ends quietly with 0 so scripts go on.
 TEST(WaitnoteEndToEnd, WithoutATerminal) {
