@@ -69,14 +69,14 @@ void DrawHelpFrame() {
   PutText("\xB3" + std::string(78, ' ') + "\xB3");
 }
 
-void MoveLinesBack(HelpText& text, size_t count) {
+void MoveLinesBack(HelpEditText& text, size_t count) {
   for (size_t i = 0; i < count && !text.before.empty(); ++i) {
     text.after.push_front(std::move(text.before.back()));
     text.before.pop_back();
   }
 }
 
-void MoveLinesOn(HelpText& text, size_t count) {
+void MoveLinesOn(HelpEditText& text, size_t count) {
   for (size_t i = 0; i < count && !text.after.empty(); ++i) {
     text.before.push_back(std::move(text.after.front()));
     text.after.pop_front();
@@ -84,7 +84,7 @@ void MoveLinesOn(HelpText& text, size_t count) {
 }
 
 // The first line after the page moves up into the last row.
-void DeleteTextLine(HelpText& text, int y, Byte background) {
+void DeleteTextLine(HelpEditText& text, int y, Byte background) {
   for (int r = y; r < pageRows; ++r) CopyScreenRow(r + 1, r);
   if (text.after.empty()) {
     BlankTextRow(pageRows, background);
@@ -94,7 +94,7 @@ void DeleteTextLine(HelpText& text, int y, Byte background) {
 }
 
 // The last row moves down into the following text.
-void InsertTextLine(HelpText& text, int y, Byte background) {
+void InsertTextLine(HelpEditText& text, int y, Byte background) {
   text.after.push_front(PackedRow(pageRows));
   for (int r = pageRows; r > y; --r) CopyScreenRow(r - 1, r);
   BlankTextRow(y, background);
@@ -102,13 +102,13 @@ void InsertTextLine(HelpText& text, int y, Byte background) {
 
 }  // namespace
 
-PackedLine RemoveLine(HelpText& text) {
+PackedLine RemoveLine(HelpEditText& text) {
   PackedLine line = std::move(text.after.front());
   text.after.pop_front();
   return line;
 }
 
-void ShowTextPage(HelpText& text, Byte background) {
+void ShowTextPage(HelpEditText& text, Byte background) {
   SetAttr(background);
   ClearArea(textArea.minX - 1, 1, lineCells + 2, pageRows);
   for (int row = 1; row <= pageRows; ++row) {
@@ -120,11 +120,11 @@ void ShowTextPage(HelpText& text, Byte background) {
   }
 }
 
-void StoreTextPage(HelpText& text) {
+void StoreTextPage(HelpEditText& text) {
   for (int row = pageRows; row >= 1; --row) text.after.push_front(PackedRow(row));
 }
 
-void TrimText(HelpText& text, Byte background, std::int16_t& lineCount) {
+void TrimText(HelpEditText& text, Byte background, std::int16_t& lineCount) {
   const PackedLine blank = BlankLine(background);
   while (!text.after.empty() && text.after.back() == blank) text.after.pop_back();
   if (text.after.empty())
@@ -139,7 +139,7 @@ void EditHelpPage(int n) {
   ScreenCopy saved;
   SaveScreen(saved);
   DrawHelpFrame();
-  HelpText text;
+  HelpEditText text;
   text.after.assign(std::make_move_iterator(help->lines.begin()), std::make_move_iterator(help->lines.end()));
   help->lines.clear();
   ShowTextPage(text, help->background);

@@ -12,7 +12,7 @@
 // exist only as screen cells, between the lines before and after it. Both
 // ends of the page are reached in constant time, so turning pages and moving
 // lines across them cost the same on a long text as on a short one.
-struct HelpText {
+struct HelpEditText {
   std::vector<PackedLine> before;  // in order; back() is the last line before the page
   std::deque<PackedLine> after;    // in order; front() is the first line after the page
 };
@@ -20,11 +20,11 @@ struct HelpText {
 void EditHelpPage(int n);  // n: a help page number 1..30; others do nothing
 // Shows the 18 lines at the front of `after` (blank rows past the end) and
 // takes them out of the text.
-void ShowTextPage(HelpText& text, Byte background);
+void ShowTextPage(HelpEditText& text, Byte background);
 // Packs the 18 rows on the screen back in front of `after`.
-void StoreTextPage(HelpText& text);
+void StoreTextPage(HelpEditText& text);
 // Removes the blank lines at the end of the whole text; lineCount is the
 // number of lines left.
-void TrimText(HelpText& text, Byte background, std::int16_t& lineCount);
+void TrimText(HelpEditText& text, Byte background, std::int16_t& lineCount);
 // Takes the first line after the page out of the text and hands it back.
-PackedLine RemoveLine(HelpText& text);
+PackedLine RemoveLine(HelpEditText& text);
