@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "drillset/colourpicker.h"
+#include "drillset/helpeditor.h"
+#include "drillset/paneleditor.h"
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
@@ -111,13 +114,16 @@ void ResetColours() {
   for (int j = 0; j < ColourCount; ++j) colours[static_cast<size_t>(j)].attr = defaultColours[static_cast<size_t>(j)];
 }
 
-// Enter, Esc, F8, F9 and F10 belong to the editor of the section. The editors
-// of panels, help pages, keyboards, prompt lists and colours are called from
-// here with (key, current, row); none of them is linked into this program yet,
-// so only the colour reset, which needs no editor, acts.
+// Enter, Esc, F8, F9 and F10 belong to the editor of the section. The
+// keyboard and prompt list editors are not linked into this program yet.
 void HandToEditor(int listKind, KeyCode key, int current, int selectedRow) {
-  (void)current;
-  (void)selectedRow;
+  if (key == KeyEnter && listKind == 1) EditPanel(current);
+  if (key == KeyEnter && listKind == 2) EditHelpPage(current);
+  if (key == KeyEnter && listKind == 6) {
+    ColourEntry& entry = *ColourAt(current);
+    // The picker previews the colour exactly over the selected row.
+    PickColour(0, entry.attr, 3, selectedRow + 1, "  " + entry.name.Text());
+  }
   if (listKind == 6 && key == KeyF8) ResetColours();
 }
 

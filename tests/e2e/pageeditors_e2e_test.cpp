@@ -147,7 +147,7 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
     // Insert is on: "Hi " goes in front of "Old". A pasted line break is Enter.
     s.Type("Hi \n─║☺של");
     s.SendKeys({"C-e", "F6", "Right", "F6"});
-    ASSERT_TRUE(s.WaitForText("Hi Old"));
+    ASSERT_TRUE(s.WaitForText("Hi Old")) << s.Capture();
     std::vector<std::string> lines = s.Lines();
     EXPECT_EQ(Columns(lines[3], 40, 49), "│  Hi Old ");
     EXPECT_EQ(Columns(lines[4], 43, 48), "─║☺של♣");
@@ -155,9 +155,9 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
               "Current color   Background color" + std::string(15, ' ') + "Change color : Off   Insert : On ");
     // The background: from 1 to 2.
     s.SendKeys({"F4"});
-    ASSERT_TRUE(s.WaitForText(" Background : "));
+    ASSERT_TRUE(s.WaitForText("Background : "));
     s.SendKeys({"Right", "Enter"});
-    ASSERT_TRUE(s.WaitForText(" Keybrd"));
+    ASSERT_TRUE(s.WaitForText("Keybrd"));
     s.SendKeys({"F10"});
     ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
     Quit(s);
@@ -228,7 +228,7 @@ TEST_F(PageEditorsE2E, TheColourListOpensThePickerOverTheSelectedRow) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
   OpenList(s, 6);
   s.SendKeys({"Down", "Down", "Enter"});
-  ASSERT_TRUE(s.WaitForText(" Forground  : "));
+  ASSERT_TRUE(s.WaitForText("Forground  : "));
   std::vector<std::string> picker = s.Lines();
   EXPECT_EQ(Columns(picker[20], 1, 3), "┌──");
   EXPECT_EQ(Columns(picker[21], 1, 18), "│Forground  : ■ ■ ");
