@@ -8,20 +8,16 @@
 #include "screenlib/glyphs.h"
 #include "screenlib/keys.h"
 #include "screenlib/settings.h"
-#include "tests/support/screentest.h"
+#include "tests/drillset/pictureeditortest.h"
 
 namespace {
 
 constexpr Byte swatch = 0xFE;
 
-class ColourPickerTest : public ScreenTest {
+class ColourPickerTest : public PictureEditorTest {
  protected:
-  ScreenCopy before{};
-
   void SetUp() override {
-    ScreenTest::SetUp();
-    colours[0].attr = 0x0F;
-    colours[1].attr = 0x04;
+    PictureEditorTest::SetUp();
     // Something on the bottom rows for the picker to cover and give back.
     SetAttr(0x2A);
     for (int y = 18; y <= 25; ++y) {
@@ -159,9 +155,7 @@ TEST_F(ColourPickerTest, LabelPreviewsTheChoiceAndStaysOverTheRestoredScreen) {
     expected[CellOffset(3 + i, 5)] = static_cast<Byte>("Preview"[i]);
     expected[CellOffset(3 + i, 5) + 1] = 0xA0;
   }
-  ScreenCopy now;
-  SaveScreen(now);
-  EXPECT_EQ(now, expected);
+  EXPECT_TRUE(ScreenIs(expected));
   EXPECT_EQ(TextAttr, 0xA0);
 }
 

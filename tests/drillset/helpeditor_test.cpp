@@ -8,29 +8,20 @@
 #include "screenlib/keys.h"
 #include "screenlib/packedline.h"
 #include "screenlib/settings.h"
-#include "tests/support/screentest.h"
+#include "tests/drillset/pictureeditortest.h"
 
 namespace {
 
 constexpr Byte background = 0x1E, newBackground = 0x5E;
 
-class HelpEditorTest : public ScreenTest {
+class HelpEditorTest : public PictureEditorTest {
  protected:
-  ScreenCopy before{};
   HelpPageDef& help = helpPages[4];
 
   void SetUp() override {
-    ScreenTest::SetUp();
-    colours[0].attr = 0x0F;
-    colours[1].attr = 0x04;
-    for (int i = 0; i < 128; ++i) keyboardSet.keyboards[0].charMap[i] = static_cast<Byte>(i);
-    keyboardSet.keyboards[0].leftToRight = 1;
-    currentKeyboard = 1;
+    PictureEditorTest::SetUp();
     help.name.Set("Using the list");
     help.background = background;
-    SetAttr(0x33);
-    ClearWindow();
-    SaveScreen(before);
   }
 
   // Lines "line 1" .. "line count".
@@ -39,13 +30,7 @@ class HelpEditorTest : public ScreenTest {
     for (int i = 1; i <= count; ++i) help.lines.push_back(PackedText("line " + std::to_string(i), background, 76));
     help.lineCount = static_cast<std::int16_t>(count);
   }
-  std::string Line(size_t i) {
-    Byte cells[2 * 76];
-    UnpackCells(help.lines.at(i), cells, 76);
-    std::string s;
-    for (int c = 0; c < 76; ++c) s += static_cast<char>(cells[2 * c]);
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-  }
+  std::string Line(size_t i) { return LineText(help.lines.at(i), 76); }
   void Edit(std::initializer_list<KeyCode> keys, KeyCode leave = KeyEsc) {
     for (KeyCode k : keys) script.Key(k);
     script.Key(leave);
@@ -70,9 +55,7 @@ TEST_F(HelpEditorTest, ScreenPicture) {
   EXPECT_EQ(ShotAttr(shot, 1, 1), 0x0F);
   EXPECT_EQ(ShotAttr(shot, 1, 2), 0x04);
   for (int x : {2, 3, 78, 79}) EXPECT_EQ(ShotAttr(shot, x, 18), background) << x;
-  ScreenCopy now;
-  SaveScreen(now);
-  EXPECT_EQ(now, before);
+  EXPECT_TRUE(ScreenIs(before));
   ASSERT_EQ(help.lines.size(), 2u);
   EXPECT_EQ(help.lineCount, 2);
 }

@@ -8,30 +8,22 @@
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
-#include "tests/support/screentest.h"
+#include "tests/drillset/pictureeditortest.h"
 
 namespace {
 
 constexpr Byte areaAttr = 0x17, marginAttr = 0x1E, paintWith = 0x4E;
 constexpr PageArea area{10, 5, 14, 7};  // five cells by three rows
 
-class PageEditorTest : public ScreenTest {
+class PageEditorTest : public PictureEditorTest {
  protected:
   PageEditState state;
   KeyCode key = 0;
 
   void SetUp() override {
-    ScreenTest::SetUp();
-    colours[0].attr = 0x0F;
-    for (int i = 0; i < 128; ++i) {
-      keyboardSet.keyboards[0].charMap[i] = static_cast<Byte>(i);
-      keyboardSet.keyboards[1].charMap[i] = static_cast<Byte>(i);
-    }
-    keyboardSet.keyboards[0].leftToRight = 1;
-    keyboardSet.keyboards[1].leftToRight = 0;
+    PictureEditorTest::SetUp();
     keyboardSet.keyboards[1].charMap['a'] = 0x99;  // shin
     keyboardSet.keyboards[1].charMap['q'] = 0;     // no assignment
-    currentKeyboard = 1;
     // The area in its own attribute between margins in the background.
     for (int y = area.minY; y <= area.maxY; ++y)
       for (int x = area.minX - 1; x <= area.maxX + 1; ++x) {

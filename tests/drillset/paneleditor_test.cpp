@@ -8,29 +8,20 @@
 #include "screenlib/keys.h"
 #include "screenlib/packedline.h"
 #include "screenlib/settings.h"
-#include "tests/support/screentest.h"
+#include "tests/drillset/pictureeditortest.h"
 
 namespace {
 
 constexpr Byte background = 0x1E, newBackground = 0x5E;
 
-class PanelEditorTest : public ScreenTest {
+class PanelEditorTest : public PictureEditorTest {
  protected:
-  ScreenCopy before{};
   PanelDef& panel = panels[2];
 
   void SetUp() override {
-    ScreenTest::SetUp();
-    colours[0].attr = 0x0F;
-    colours[1].attr = 0x04;
-    for (int i = 0; i < 128; ++i) keyboardSet.keyboards[0].charMap[i] = static_cast<Byte>(i);
-    keyboardSet.keyboards[0].leftToRight = 1;
-    currentKeyboard = 1;
+    PictureEditorTest::SetUp();
     panel.name.Set("Picture");
     panel.background = background;
-    SetAttr(0x33);
-    ClearWindow();
-    SaveScreen(before);
   }
 
   void Lines(std::initializer_list<std::string> texts) {
@@ -38,13 +29,7 @@ class PanelEditorTest : public ScreenTest {
     for (const std::string& t : texts) panel.lines.push_back(PackedText(t, background, 32));
     panel.lineCount = static_cast<std::int16_t>(panel.lines.size());
   }
-  std::string Line(size_t i) {
-    Byte cells[64];
-    UnpackCells(panel.lines.at(i), cells, 32);
-    std::string s;
-    for (int c = 0; c < 32; ++c) s += static_cast<char>(cells[2 * c]);
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-  }
+  std::string Line(size_t i) { return LineText(panel.lines.at(i), 32); }
   // Runs the editor over the keys, then F10.
   void Edit(std::initializer_list<KeyCode> keys) {
     for (KeyCode k : keys) script.Key(k);
@@ -71,9 +56,7 @@ TEST_F(PanelEditorTest, ScreenPicture) {
   EXPECT_EQ(ShotAttr(shot, 41, 15), 0x0F);
   EXPECT_EQ(ShotAttr(shot, 17, 20), background);
   // The editor gives the screen back as it found it.
-  ScreenCopy now;
-  SaveScreen(now);
-  EXPECT_EQ(now, before);
+  EXPECT_TRUE(ScreenIs(before));
 }
 
 TEST_F(PanelEditorTest, TypingIsSavedAsPackedLinesWithBlankRowsDropped) {
