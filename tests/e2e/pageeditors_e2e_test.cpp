@@ -160,7 +160,16 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
     ASSERT_TRUE(s.WaitForText("Keybrd"));
     s.SendKeys({"F10"});
     ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-    Quit(s);
+    // Back in the main menu the panel shows beside the first item at once.
+    s.SendKeys({"Escape"});
+    ASSERT_TRUE(s.WaitForText("or a # to select."));
+    lines = s.Lines();
+    EXPECT_EQ(Columns(lines[3], 45, 50), "Hi Old");
+    EXPECT_EQ(Columns(lines[4], 45, 50), "─║☺של♣");
+    s.SendKeys({"Escape"});
+    int status = -1;
+    ASSERT_TRUE(s.WaitForExit(status));
+    EXPECT_EQ(status, 0);
   }
   const StoredFile saved = Saved();
   EXPECT_EQ(saved.PanelBackground(1), 0x2F);
@@ -222,6 +231,16 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   ASSERT_EQ(lines.size(), 19u);
   for (int i = 0; i < 18; ++i) EXPECT_EQ(lines[i], Packed(helpBackground, 76, "line " + std::to_string(i + 2))) << i;
   EXPECT_EQ(lines[18], Packed(helpBackground, 76, "End line 20"));
+
+  // Started again, F1 on the first item shows the edited text.
+  TmuxSession again(folder.string(), ProgramPath("drillset"));
+  ASSERT_TRUE(again.WaitForText("Press any key to continue"));
+  again.SendKeys({"x"});
+  ASSERT_TRUE(again.WaitForText("or a # to select."));
+  again.SendKeys({"F1", "NPage"});
+  ASSERT_TRUE(again.WaitForText("Page  2 of  2"));
+  EXPECT_EQ(Columns(again.Lines()[2], 3, 13), "End line 20");
+  again.SendKeys({"Escape"});
 }
 
 TEST_F(PageEditorsE2E, TheColourListOpensThePickerOverTheSelectedRow) {
