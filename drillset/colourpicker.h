@@ -1,12 +1,9 @@
 // Choosing the foreground, the background or both of an attribute byte from
 // rows of swatches drawn over the function-key bar, with a preview label.
+// PickColour is declared with the other editors' entry points: which 0 both,
+// 1 the foreground only, 2 the background only. The label (up to 80
+// characters) is redrawn at (x, y) in the colours being chosen, and once more
+// over the restored screen; TextAttr is left at them.
 #pragma once
 
-#include <string_view>
-
-#include "screenlib/console.h"
-
-// which: 0 foreground and background, 1 foreground only, 2 background only.
-// The label (up to 80 characters) is redrawn at (x, y) in the colours being
-// chosen, and once more over the restored screen; TextAttr is left at them.
-void PickColour(int which, Byte& attr, int x, int y, std::string_view label);
+#include "drillset/editors.h"

@@ -1,7 +1,9 @@
 #include "drillset/driver.h"
 
 #include "drillset/listscreen.h"
+#include "drillset/sections.h"
 #include "drillset/settingsfile.h"
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/console.h"
 #include "screenlib/menu.h"
@@ -13,18 +15,17 @@
 void DrawEditorFrame() {
   DrawKeyBar();
   SetKeyLabel(1, "Help", "");
-  DoubleBox(1, 1, 80, 20);
-  MoveCursor(1, 18);
-  SetColour(2);
-  PutText("\xC7" + RepeatChar(0xC4, 78) + "\xB6");
+  DoubleBox(EditorFrame.x, EditorFrame.y, EditorFrame.w, EditorFrame.h);
+  MoveCursor(EditorFrame.x, EditorRuleRow);
+  SetColour(Colour::Frame);
+  PutText("\xC7" + RepeatChar(0xC4, EditorFrame.w - 2) + "\xB6");
   NewLine();
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 
 namespace {
 
 constexpr int mainMenu = 4;
-constexpr int listKinds = 6;
 
 void RunMainMenu() {
   KeyCode key = 0;
@@ -34,7 +35,7 @@ void RunMainMenu() {
     const int choice = ShowMenu(1, *MenuAt(mainMenu), key, KeySet{KeyEnter, KeyEsc});
     ClearWorkArea();
     SetKeyLabel(11, " Go ", "Back");
-    if (key != KeyEsc && choice >= 1 && choice <= listKinds) {
+    if (key != KeyEsc && IsListKind(choice)) {
       KeyCode listKey = 0;
       RunListScreen(choice, listKey);
     }

@@ -1,72 +1,51 @@
 #include "drillset/helpeditor.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
-#include "drillset/colourpicker.h"
 #include "drillset/pageeditor.h"
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/packedline.h"
+#include "screenlib/screenguard.h"
 
 namespace {
 
-constexpr int pageRows = 18, lineCells = 76;
-constexpr PageArea textArea{3, 1, 3 + lineCells - 1, pageRows};
+constexpr Area textArea = HelpEditorText;
+constexpr int pageRows = HelpLinesPerScreen;
 
-Byte* RowCells(int y) { return &ScreenCells[CellOffset(textArea.minX, y)]; }
-
-void CopyScreenRow(int fromY, int toY) {
-  std::memmove(&ScreenCells[CellOffset(1, toY)], &ScreenCells[CellOffset(1, fromY)], 2 * ScreenColumns);
-}
-
-void BlankTextRow(int y, Byte background) {
-  Byte* cells = RowCells(y);
-  for (int i = 0; i < lineCells; ++i) {
-    cells[2 * i] = ' ';
-    cells[2 * i + 1] = background;
-  }
-}
-
-bool IsBlankTextRow(int y, Byte background) {
-  const Byte* cells = RowCells(y);
-  for (int i = 0; i < lineCells; ++i)
-    if (cells[2 * i] != ' ' || cells[2 * i + 1] != background) return false;
-  return true;
-}
+Byte* RowCells(int y) { return &ScreenCells[CellOffset(textArea.x, y)]; }
 
 PackedLine PackedRow(int y) {
   PackedLine line;
-  PackCells(RowCells(y), lineCells, line);
+  PackCells(RowCells(y), textArea.w, line);
   return line;
 }
 
 PackedLine BlankLine(Byte background) {
-  Byte cells[2 * lineCells];
-  for (int i = 0; i < lineCells; ++i) {
+  Byte cells[2 * HelpLineCells];
+  for (int i = 0; i < HelpLineCells; ++i) {
     cells[2 * i] = ' ';
     cells[2 * i + 1] = background;
   }
   PackedLine line;
-  PackCells(cells, lineCells, line);
+  PackCells(cells, HelpLineCells, line);
   return line;
 }
 
 bool PageIsBlank(Byte background) {
-  for (int y = 1; y <= pageRows; ++y)
-    if (!IsBlankTextRow(y, background)) return false;
+  for (int y = textArea.y; y <= textArea.Bottom(); ++y)
+    if (!AreaRowIsBlank(textArea, y, background)) return false;
   return true;
 }
 
+// Open at the top: rows 1..18 are text rows between the side lines.
 void DrawHelpFrame() {
-  SetColour(1);
-  ClearArea(1, 1, 80, 20);
-  SingleBox(1, 1, 80, 19);
-  // Open at the top: rows 1..18 are text rows between the side lines.
-  SetColour(1);
-  MoveCursor(1, 1);
-  PutText("\xB3" + std::string(78, ' ') + "\xB3");
+  DrawPageEditorFrame();
+  SetColour(Colour::Text);
+  MoveCursor(PageEditorFrame.x, PageEditorFrame.y);
+  PutText("\xB3" + std::string(static_cast<size_t>(PageEditorFrame.w - 2), ' ') + "\xB3");
 }
 
 void MoveLinesBack(HelpEditText& text, size_t count) {
@@ -85,19 +64,19 @@ void MoveLinesOn(HelpEditText& text, size_t count) {
 
 // The first line after the page moves up into the last row.
 void DeleteTextLine(HelpEditText& text, int y, Byte background) {
-  for (int r = y; r < pageRows; ++r) CopyScreenRow(r + 1, r);
+  for (int r = y; r < textArea.Bottom(); ++r) CopyScreenRow(r + 1, r);
   if (text.after.empty()) {
-    BlankTextRow(pageRows, background);
+    BlankAreaRow(textArea, textArea.Bottom(), background);
   } else {
-    UnpackCells(RemoveLine(text), RowCells(pageRows), lineCells);
+    UnpackCells(RemoveLine(text), RowCells(textArea.Bottom()), textArea.w);
   }
 }
 
 // The last row moves down into the following text.
 void InsertTextLine(HelpEditText& text, int y, Byte background) {
-  text.after.push_front(PackedRow(pageRows));
-  for (int r = pageRows; r > y; --r) CopyScreenRow(r - 1, r);
-  BlankTextRow(y, background);
+  text.after.push_front(PackedRow(textArea.Bottom()));
+  for (int r = textArea.Bottom(); r > y; --r) CopyScreenRow(r - 1, r);
+  BlankAreaRow(textArea, y, background);
 }
 
 }  // namespace
@@ -110,18 +89,18 @@ PackedLine RemoveLine(HelpEditText& text) {
 
 void ShowTextPage(HelpEditText& text, Byte background) {
   SetAttr(background);
-  ClearArea(textArea.minX - 1, 1, lineCells + 2, pageRows);
-  for (int row = 1; row <= pageRows; ++row) {
+  ClearArea(HelpEditorClear.x, HelpEditorClear.y, HelpEditorClear.w, HelpEditorClear.h);
+  for (int row = textArea.y; row <= textArea.Bottom(); ++row) {
     if (text.after.empty()) {
-      BlankTextRow(row, background);
+      BlankAreaRow(textArea, row, background);
     } else {
-      UnpackCells(RemoveLine(text), RowCells(row), lineCells);
+      UnpackCells(RemoveLine(text), RowCells(row), textArea.w);
     }
   }
 }
 
 void StoreTextPage(HelpEditText& text) {
-  for (int row = pageRows; row >= 1; --row) text.after.push_front(PackedRow(row));
+  for (int row = textArea.Bottom(); row >= textArea.y; --row) text.after.push_front(PackedRow(row));
 }
 
 void TrimText(HelpEditText& text, Byte background, std::int16_t& lineCount) {
@@ -136,22 +115,21 @@ void TrimText(HelpEditText& text, Byte background, std::int16_t& lineCount) {
 void EditHelpPage(int n) {
   HelpPageDef* help = HelpPageAt(n);
   if (!help) return;
-  ScreenCopy saved;
-  SaveScreen(saved);
+  ScreenGuard guard;
   DrawHelpFrame();
   HelpEditText text;
   text.after.assign(std::make_move_iterator(help->lines.begin()), std::make_move_iterator(help->lines.end()));
   help->lines.clear();
   ShowTextPage(text, help->background);
 
-  const ColourEntry* normal = ColourAt(1);
-  PageEditState state{textArea.minX - 1, textArea.minY, normal->attr, false, true};
+  // The cursor starts left of the text; the first step puts it on column 3.
+  PageEditState state{textArea.x - 1, textArea.y, ColourAt(Colour::Text)->attr, false, true};
   int pageNumber = 1;
   const KeySet exits{KeyEsc, KeyF4, KeyF7, KeyF8, KeyF10, KeyPgUp, KeyPgDn};
   KeyCode key = 0;
   do {
     EditPage(state, textArea, pageNumber, help->background, exits, key);
-    const int y = std::clamp(state.y, textArea.minY, textArea.maxY);
+    const int y = std::clamp(state.y, textArea.y, textArea.Bottom());
     if (key == KeyPgUp) {
       if (text.before.empty()) {
         SoundBell();
@@ -176,7 +154,7 @@ void EditHelpPage(int n) {
       const PackedLine oldBlank = BlankLine(help->background);
       StoreTextPage(text);
       TrimText(text, help->background, help->lineCount);
-      PickColour(2, help->background, 17, 20, "Background color");
+      PickPageBackground(help->background);
       // A blank last page may have been trimmed away with blank lines of the
       // pages before it; those come back, so the pages keep their lines.
       if (text.after.empty())
@@ -192,7 +170,6 @@ void EditHelpPage(int n) {
 
   StoreTextPage(text);
   TrimText(text, help->background, help->lineCount);
-  RestoreScreen(saved);
   const size_t count = text.before.size() + text.after.size();
   help->lines = std::move(text.before);
   help->lines.reserve(count);

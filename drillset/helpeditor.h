@@ -1,11 +1,13 @@
 // Editing a help text page by page, with lines flowing across the pages on
-// delete and insert.
+// delete and insert. EditHelpPage(n) is declared with the other editors'
+// entry points.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <vector>
 
+#include "drillset/editors.h"
 #include "screenlib/settings.h"
 
 // A help text while one of its pages is on the screen: the page's 18 rows
@@ -17,7 +19,6 @@ struct HelpEditText {
   std::deque<PackedLine> after;    // in order; front() is the first line after the page
 };
 
-void EditHelpPage(int n);  // n: a help page number 1..30; others do nothing
 // Shows the 18 lines at the front of `after` (blank rows past the end) and
 // takes them out of the text.
 void ShowTextPage(HelpEditText& text, Byte background);

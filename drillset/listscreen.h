@@ -1,11 +1,9 @@
 // The list screen of one settings section: sixteen named entries to a page.
+// What each section holds is in sections.h; the editors it hands keys to in
+// editors.h.
 #pragma once
-
-#include <string>
 
 #include "screenlib/keys.h"
 
+// listKind: the main menu's choice, 1..6 (see ListKind); others show nothing.
 void RunListScreen(int listKind, KeyCode& key);
-void EntryName(int listKind, int& n, std::string& caption);
-int NextEntry(int listKind, int n);
-int PrevEntry(int listKind, int n);

@@ -1,18 +1,22 @@
 #include "drillset/pageeditor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "drillset/colourpicker.h"
-#include "drillset/keyboardstub.h"
 #include "screenlib/colours.h"
+#include "drillset/keyboardstub.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 
 namespace {
 
-constexpr int statusRow = 20;
+// The status line: the two colours' names written in them, the page, the modes.
+constexpr int paintLabelColumn = 1, backgroundLabelColumn = 17, pageColumn = 36, paintModeColumn = 48,
+              insertModeColumn = 69;
 constexpr int paintWordColumn = 63, insertWordColumn = 78;
+constexpr std::string_view paintLabel = "Current color", backgroundLabel = "Background color";
 
 const char* OnOff(bool on) { return on ? "On " : "Off"; }
 
@@ -33,22 +37,20 @@ void SetPageKeyLabels() {
 
 void DrawStatusLine(const PageEditState& state, int pageNumber, Byte background) {
   SetAttr(state.paintAttr);
-  WriteAt(1, statusRow, "Current color");
+  WriteAt(paintLabelColumn, StatusRow, paintLabel);
   SetAttr(background);
-  WriteAt(17, statusRow, "Background color");
-  SetColour(1);
-  WriteAt(36, statusRow, pageNumber > 0 ? "Page :" + NumberText(pageNumber, 2, 0) : std::string(11, ' '));
-  WriteAt(48, statusRow, std::string("Change color : ") + OnOff(state.paint));
-  WriteAt(69, statusRow, std::string("Insert : ") + OnOff(state.insert));
+  WriteAt(backgroundLabelColumn, StatusRow, backgroundLabel);
+  SetColour(Colour::Text);
+  WriteAt(pageColumn, StatusRow, pageNumber > 0 ? "Page :" + NumberText(pageNumber, 2, 0) : std::string(11, ' '));
+  WriteAt(paintModeColumn, StatusRow, std::string("Change color : ") + OnOff(state.paint));
+  WriteAt(insertModeColumn, StatusRow, std::string("Insert : ") + OnOff(state.insert));
 }
 
-// Only an area on the screen is edited, whatever the caller asks for.
-PageArea OnScreen(PageArea a) {
-  a.minX = std::clamp(a.minX, 1, ScreenColumns);
-  a.maxX = std::clamp(a.maxX, a.minX, ScreenColumns);
-  a.minY = std::clamp(a.minY, 1, ScreenRows);
-  a.maxY = std::clamp(a.maxY, a.minY, ScreenRows);
-  return a;
+// The edit area cut to the screen, never empty.
+Area OnScreen(const Area& a) {
+  const int x = std::clamp(a.x, 1, ScreenColumns), y = std::clamp(a.y, 1, ScreenRows);
+  const int right = std::clamp(a.Right(), x, ScreenColumns), bottom = std::clamp(a.Bottom(), y, ScreenRows);
+  return {x, y, right - x + 1, bottom - y + 1};
 }
 
 Byte* Cell(int x, int y) { return &ScreenCells[CellOffset(x, y)]; }
@@ -73,6 +75,7 @@ void OpenCell(int x, int y, int end, int dir) {
   for (int i = end; i != x; i -= dir) CopyCell(i - dir, i, y);
 }
 
+// Read again at every key, so a keyboard change acts on the next one.
 int Direction() {
   const KeyboardDef* kb = KeyboardAt(currentKeyboard);
   return kb == nullptr || kb->leftToRight != 0 ? 1 : -1;
@@ -80,23 +83,23 @@ int Direction() {
 
 }  // namespace
 
-void EditPage(PageEditState& state, const PageArea& wanted, int pageNumber, Byte background, const KeySet& exitKeys,
+void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte background, const KeySet& exitKeys,
               KeyCode& key) {
-  const PageArea area = OnScreen(wanted);
+  const Area area = OnScreen(wanted);
   SetPageKeyLabels();
   DrawStatusLine(state, pageNumber, background);
   int& x = state.x;
   int& y = state.y;
   for (;;) {
-    SetColour(1);
-    x = std::clamp(x, area.minX, area.maxX);
-    y = std::clamp(y, area.minY, area.maxY);
+    SetColour(Colour::Text);
+    x = std::clamp(x, area.x, area.Right());
+    y = std::clamp(y, area.y, area.Bottom());
     MoveCursor(x, y);
     if (state.paint) Cell(x, y)[1] = state.paintAttr;
     GetKey(key);
     key = TranslateKey(key);
     const int dir = Direction();
-    const int end = dir == 1 ? area.maxX : area.minX;
+    const int end = dir == 1 ? area.Right() : area.x;
     switch (key) {
       case KeyF2:
         ShowKeyboardHelp();
@@ -121,21 +124,21 @@ void EditPage(PageEditState& state, const PageArea& wanted, int pageNumber, Byte
         break;
       case KeyIns:
         state.insert = !state.insert;
-        WriteAt(insertWordColumn, statusRow, OnOff(state.insert));
+        WriteAt(insertWordColumn, StatusRow, OnOff(state.insert));
         break;
       case KeyDel:
         DeleteCell(x, y, end, dir);
         break;
       case KeyEnter:
-        x = dir == 1 ? area.minX : area.maxX;
+        x = dir == 1 ? area.x : area.Right();
         ++y;
         break;
       case KeyF5:
-        PickColour(0, state.paintAttr, 1, statusRow, "Current color");
+        PickColour(0, state.paintAttr, paintLabelColumn, StatusRow, paintLabel);
         break;
       case KeyF6:
         state.paint = !state.paint;
-        WriteAt(paintWordColumn, statusRow, OnOff(state.paint));
+        WriteAt(paintWordColumn, StatusRow, OnOff(state.paint));
         break;
       default:
         if (IsControlKey(key)) break;  // the caller may act on it
@@ -147,4 +150,29 @@ void EditPage(PageEditState& state, const PageArea& wanted, int pageNumber, Byte
     }
     if (exitKeys.Contains(key)) return;
   }
+}
+
+void DrawPageEditorFrame() {
+  SetColour(Colour::Text);
+  ClearArea(PageEditorScreen.x, PageEditorScreen.y, PageEditorScreen.w, PageEditorScreen.h);
+  SingleBox(PageEditorFrame.x, PageEditorFrame.y, PageEditorFrame.w, PageEditorFrame.h);
+}
+
+void PickPageBackground(Byte& background) { PickColour(2, background, backgroundLabelColumn, StatusRow, backgroundLabel); }
+
+void BlankAreaRow(const Area& area, int y, Byte attr) {
+  for (int x = area.x; x <= area.Right(); ++x) {
+    Cell(x, y)[0] = ' ';
+    Cell(x, y)[1] = attr;
+  }
+}
+
+bool AreaRowIsBlank(const Area& area, int y, Byte attr) {
+  for (int x = area.x; x <= area.Right(); ++x)
+    if (Cell(x, y)[0] != ' ' || Cell(x, y)[1] != attr) return false;
+  return true;
+}
+
+void CopyScreenRow(int fromY, int toY) {
+  std::memmove(Cell(1, toY), Cell(1, fromY), 2 * ScreenColumns);
 }

@@ -1,5 +1,6 @@
 #include "fontload/fontnotice.h"
 
+#include "screenlib/areas.h"
 #include "screenlib/choice.h"
 #include "screenlib/colours.h"
 #include "screenlib/console.h"
@@ -27,10 +28,10 @@ constexpr NoticeLine noticeLines[] = {
 
 // The program reads no settings: it fills the few colours its screens use.
 void SetNoticeColours() {
-  ColourAt(1)->attr = 0x0F;   // text, unhighlighted choices
-  ColourAt(2)->attr = 0x04;   // frames
-  ColourAt(5)->attr = 0x20;   // the highlighted choice
-  ColourAt(10)->attr = 0x04;  // headings of the disk-error box
+  ColourAt(Colour::Text)->attr = 0x0F;     // text, unhighlighted choices
+  ColourAt(Colour::Frame)->attr = 0x04;    // frames
+  ColourAt(Colour::Choice)->attr = 0x20;   // the highlighted choice
+  ColourAt(Colour::Warning)->attr = 0x04;  // headings of the disk-error box
 }
 
 void DownloadFont() {
@@ -51,7 +52,7 @@ void RunFontload() {
   InstallDiskErrorHandler();
   SetNoticeColours();
   ClearWindow();
-  DoubleBox(10, 6, 60, 11);
+  DoubleBox(FontNoticeBox.x, FontNoticeBox.y, FontNoticeBox.w, FontNoticeBox.h);
   SetBackground(0);
   SetForeground(15);
   for (const NoticeLine& line : noticeLines) {

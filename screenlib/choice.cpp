@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 
 namespace {
@@ -39,7 +40,7 @@ void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, Key
                   const KeySet& exits) {
   std::array<int, ChoicesPerList> column{};
   int last = 0;
-  SetColour(1);
+  SetColour(Colour::Text);
   int col = x + 2;
   for (int n = 0;; ++n) {
     column[n] = col;
@@ -58,7 +59,7 @@ void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, Key
   auto next = [last](int n) { return n == last ? 0 : n + 1; };
   do {
     std::string_view text = ChoiceView(list, choice);
-    SetColour(5);
+    SetColour(Colour::Choice);
     if (echoX > 0) {
       MoveCursor(echoX, echoY);
       PutText(text);
@@ -67,7 +68,7 @@ void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, Key
     PutText(text);
     GetKey(key);
     MoveCursor(column[choice], y);
-    SetColour(1);
+    SetColour(Colour::Text);
     PutText(text);
     if (echoX > 0) {
       MoveCursor(echoX, echoY);
@@ -89,10 +90,10 @@ void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, Key
     }
   } while (!exits.Contains(key));
 
-  SetColour(1);
+  SetColour(Colour::Text);
   MoveCursor(x, y);
   PutText(RepeatChar(' ', end - x + 1));
-  SetColour(1);
+  SetColour(Colour::Text);
   if (echoX > 0) {
     MoveCursor(echoX, echoY);
     PutText(ChoiceView(list, choice));

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "screenlib/areas.h"
 #include "screenlib/settings.h"
 
 std::int16_t currentColour = 0;
+void ResetColourState() { currentColour = 0; }
 
 const std::array<Byte, 30> defaultColours = {
     0x0F, 0x04, 0x1F, 0x0F, 0x20, 0x0F, 0x1F, 0x01, 0x0E, 0x04,  //
@@ -72,14 +74,14 @@ void ClearArea(int x, int y, int w, int h) {
   SetWindow(1, 1, ScreenColumns, ScreenRows);
 }
 
-void ClearWorkArea() { ClearArea(2, 2, 78, 16); }
+void ClearWorkArea() { ClearArea(WorkArea.x, WorkArea.y, WorkArea.w, WorkArea.h); }
 
 void ShowPromptLine(std::string_view s) {
   s = s.substr(0, 80);
-  SetColour(4);
-  MoveCursor(2, 19);
-  PutText(RepeatChar(' ', 78));
-  MoveCursor(40 - static_cast<int>(s.size()) / 2, 19);
+  SetColour(Colour::Prompt);
+  MoveCursor(PromptLine.x, PromptRow);
+  PutText(RepeatChar(' ', PromptLine.w));
+  MoveCursor(PromptCentre - static_cast<int>(s.size()) / 2, PromptRow);
   PutText(s);
 }
 
@@ -91,7 +93,7 @@ struct FrameChars {
 void DrawFrame(int x, int y, int w, int h, const FrameChars& c) {
   if (w < 3) w = 3;
   if (h < 3) h = 3;
-  SetColour(2);
+  SetColour(Colour::Frame);
   MoveCursor(x, y);
   PutChar(c.topLeft);
   PutText(RepeatChar(c.horizontal, w - 2));
@@ -106,7 +108,7 @@ void DrawFrame(int x, int y, int w, int h, const FrameChars& c) {
   PutChar(c.bottomLeft);
   PutText(RepeatChar(c.horizontal, w - 2));
   PutChar(c.bottomRight);
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 }  // namespace
 

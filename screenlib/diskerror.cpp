@@ -1,7 +1,9 @@
 #include "screenlib/diskerror.h"
 
+#include "screenlib/areas.h"
 #include "screenlib/choice.h"
 #include "screenlib/colours.h"
+#include "screenlib/screenguard.h"
 
 constexpr std::array<std::string_view, 13> diskErrorMessages = {
     "Write Protected Disk", "Unknown unit",       "Drive not ready",      "Unknown command",
@@ -20,8 +22,8 @@ std::string_view MessageOf(int code) {
 }
 
 void ShowErrorLine(int code) {
-  MoveCursor(24, 10);
-  SetColour(10);
+  MoveCursor(DiskErrorTextColumn, DiskErrorLineRow);
+  SetColour(Colour::Warning);
   PutText("Dos error : ");
   PutNumber(code, 3);
   PutText("  ");
@@ -36,48 +38,48 @@ void InstallDiskErrorHandler() {
 
 void RestoreDiskErrorHandler() { SetDiskErrorHook(previousDiskErrorHandler); }
 
+void ResetDiskErrorState() { previousDiskErrorHandler = DefaultDiskErrorHook; }
+
 HookAnswer DiskErrorHandler(int errorCode) {
-  ScreenCopy saved;
-  SaveScreen(saved);
-  DoubleBox(20, 9, 40, 7);
+  ScreenGuard guard;
+  DoubleBox(DiskErrorBox.x, DiskErrorBox.y, DiskErrorBox.w, DiskErrorBox.h);
   int step = 1;
   int retryAbort = 0;
   int yesNo = 1;
   KeyCode key = 0;
   do {
     if (step == 1) {
-      ClearArea(21, 10, 38, 5);
+      ClearArea(DiskErrorClear.x, DiskErrorClear.y, DiskErrorClear.w, DiskErrorClear.h);
       ShowErrorLine(errorCode);
-      MoveCursor(24, 12);
-      SetColour(1);
+      MoveCursor(DiskErrorTextColumn, DiskErrorMessageRow);
+      SetColour(Colour::Text);
       PutText(MessageOf(errorCode));
       retryAbort = 0;
-      ChooseOption(7, 22, 14, 0, 0, retryAbort, key, {13});
+      ChooseOption(7, DiskErrorBox.x + 2, DiskErrorChoiceRow, 0, 0, retryAbort, key, {13});
       step = 2;
     } else {
-      ClearArea(21, 10, 38, 5);
-      MoveCursor(24, 10);
-      SetColour(10);
+      ClearArea(DiskErrorClear.x, DiskErrorClear.y, DiskErrorClear.w, DiskErrorClear.h);
+      MoveCursor(DiskErrorTextColumn, DiskErrorLineRow);
+      SetColour(Colour::Warning);
       PutText("Warning : Aborting an error will");
-      MoveCursor(24, 11);
+      MoveCursor(DiskErrorTextColumn, DiskErrorSecondRow);
       PutText("          return you to dos.    ");
       yesNo = 1;
-      ChooseOption(1, 35, 14, 0, 0, yesNo, key, {13});
+      ChooseOption(1, 35, DiskErrorChoiceRow, 0, 0, yesNo, key, {13});
       step = yesNo == 1 ? 1 : 3;
     }
   } while (retryAbort != 0 && step != 3);
 
-  if (retryAbort == 0) {
-    RestoreScreen(saved);
-    return HookAnswer::Retry;
-  }
+  if (retryAbort == 0) return HookAnswer::Retry;
+  // The abort box stays on the screen as the program ends.
+  guard.Release();
   RestoreDiskErrorHandler();
   ClearWindow();
-  DoubleBox(20, 9, 40, 5);
-  SetColour(1);
+  DoubleBox(DiskAbortBox.x, DiskAbortBox.y, DiskAbortBox.w, DiskAbortBox.h);
+  SetColour(Colour::Text);
   ShowErrorLine(errorCode);
-  MoveCursor(24, 12);
-  SetColour(1);
+  MoveCursor(DiskErrorTextColumn, DiskErrorMessageRow);
+  SetColour(Colour::Text);
   PutText("Program Aborted");
   MoveCursor(1, 23);
   return HookAnswer::Terminate;

@@ -10,4 +10,6 @@ extern const std::array<std::string_view, 13> diskErrorMessages;
 
 void InstallDiskErrorHandler();
 void RestoreDiskErrorHandler();
+// Forgets the hook saved by InstallDiskErrorHandler.
+void ResetDiskErrorState();
 HookAnswer DiskErrorHandler(int errorCode);

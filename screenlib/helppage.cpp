@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
+#include "screenlib/packedarea.h"
+#include "screenlib/screenguard.h"
 #include "screenlib/settings.h"
 
 namespace {
 
-constexpr int linesPerPage = 18;
+constexpr int linesPerPage = HelpText.h;
 
 std::string HelpPrompt(bool hasPrevious, bool hasNext) {
   std::string s = "Press one of the following :";
@@ -28,16 +30,15 @@ void ShowHelpPage() {
   const HelpPageDef* p = HelpPageAt(currentHelpPage);
   // A page that claims lines but holds none has nothing to show either.
   if (!p || p->lineCount <= 0 || p->lines.empty()) return;
-  ScreenCopy saved;
-  SaveScreen(saved);
-  SetColour(1);
+  ScreenGuard guard;
+  SetColour(Colour::Text);
   ClearWindow();
-  DoubleBox(1, 1, 80, 22);
-  SetColour(3);
-  MoveCursor(4, 1);
+  DoubleBox(HelpFrame.x, HelpFrame.y, HelpFrame.w, HelpFrame.h);
+  SetColour(Colour::Title);
+  MoveCursor(TitleColumn, TitleRow);
   PutText(p->title.Text());
   SetAttr(p->background);
-  ClearArea(2, 2, 78, 20);
+  ClearArea(HelpClear.x, HelpClear.y, HelpClear.w, HelpClear.h);
 
   // Lines are addressed by index: `line` at or past the end is the end of the list.
   const size_t count = p->lines.size();
@@ -47,19 +48,18 @@ void ShowHelpPage() {
   KeyCode key = 0;
   do {
     const size_t start = line;
-    SetColour(3);
-    MoveCursor(64, 1);
+    SetColour(Colour::Title);
+    MoveCursor(HelpPageNumberColumn, TitleRow);
     PutText("Page " + NumberText(page, 2, 0) + " of " + NumberText(pages, 2, 0));
     SetAttr(p->background);
-    ClearArea(2, 2, 78, 20);
-    for (int i = 1; i <= linesPerPage && line < count; ++i, ++line)
-      UnpackCells(p->lines[line], &ScreenCells[CellOffset(3, i + 2)], 76);
+    ClearArea(HelpClear.x, HelpClear.y, HelpClear.w, HelpClear.h);
+    line += static_cast<size_t>(DrawPackedLines(std::span(p->lines).subspan(line), HelpText));
     const bool hasNext = line < count;
     const bool hasPrevious = start > 0;
-    SetColour(4);
-    MoveCursor(18, 24);
+    SetColour(Colour::Prompt);
+    MoveCursor(HelpPromptColumn, HelpPromptRow);
     PutText(HelpPrompt(hasPrevious, hasNext) + std::string(20, ' '));
-    MoveCursor(1, 24);
+    MoveCursor(1, HelpPromptRow);
     for (;;) {
       key = GetKeyCode();
       if (key == KeyEsc || key == ' ') break;
@@ -73,5 +73,4 @@ void ShowHelpPage() {
       ++page;
     }
   } while (key != KeyEsc && key != ' ');
-  RestoreScreen(saved);
 }

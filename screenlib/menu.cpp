@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/packedline.h"
+#include "screenlib/packedarea.h"
 
 bool wideKeyBar = false;
 std::int16_t currentHelpPage = 0;
+
+void ResetMenuState() {
+  wideKeyBar = false;
+  currentHelpPage = 0;
+}
 
 namespace {
 
@@ -25,44 +31,44 @@ void DrawWideKeyBar() {
   const std::string middle = "\xB3" + Repeat("      \xB3", 10) + "\xB3      \xB3" + " ";
   // 79 characters: the last cell stays unwritten so that the screen does not scroll.
   const std::string bottom = "\xC0" + Repeat(h6 + "\xC1", 9) + h6 + "\xD9" + "\xC0" + h6 + "\xD9";
-  SetColour(11);
-  MoveCursor(1, 21);
+  SetColour(Colour::KeyBox);
+  MoveCursor(KeyBarArea.x, KeyBarArea.y);
   PutText(top);
   for (int i = 0; i < 3; ++i) PutText(middle);
   PutText(bottom);
   for (int k = 1; k <= 11; ++k) {
-    SetColour(12);
+    SetColour(Colour::KeyName);
     if (k <= 10) {
-      MoveCursor(7 * k - 5, 22);
+      MoveCursor(7 * k - 5, KeyNameRow);
       PutText("  F" + NumberText(k, 2, 0) + " ");
     } else {
-      MoveCursor(73, 22);
+      MoveCursor(73, KeyNameRow);
       PutText(" ESC  ");
     }
     SetKeyLabel(k, "", "");
   }
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 
 // The fourth narrow box carries the labels of Esc, so it is named for Esc.
 void DrawNarrowKeyBar() {
-  const std::string h10 = RepeatChar(horizontal, 10);
-  SetColour(11);
-  MoveCursor(18, 21);
+  const std::string h10 = RepeatChar(horizontal, NarrowKeyBoxWidth);
+  SetColour(Colour::KeyBox);
+  MoveCursor(NarrowKeyBarColumn, KeyBarArea.y);
   PutText("\xDA" + Repeat(h10 + "\xC2", 3) + h10 + "\xBF");
-  for (int y = 22; y <= 24; ++y) {
-    MoveCursor(18, y);
-    PutText("\xB3" + Repeat("          \xB3", 4));
+  for (int y = KeyBarArea.y + 1; y < KeyBarArea.Bottom(); ++y) {
+    MoveCursor(NarrowKeyBarColumn, y);
+    PutText("\xB3" + Repeat(std::string(NarrowKeyBoxWidth, ' ') + "\xB3", 4));
   }
-  MoveCursor(18, 25);
+  MoveCursor(NarrowKeyBarColumn, KeyBarArea.Bottom());
   PutText("\xC0" + Repeat(h10 + "\xC1", 3) + h10 + "\xD9");
   for (int k = 1; k <= 4; ++k) {
-    SetColour(12);
-    MoveCursor(11 * k + 8, 22);
+    SetColour(Colour::KeyName);
+    MoveCursor(NarrowKeyBarColumn + (NarrowKeyBoxWidth + 1) * (k - 1) + 1, KeyNameRow);
     PutText(k < 4 ? "    F" + NumberText(k, 2, 0) + "   " : std::string("   ESC    "));
     SetKeyLabel(k < 4 ? k : 11, "", "");
   }
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 
 // The first `width` characters of text centred in a box of that width, an
@@ -90,29 +96,30 @@ void WriteItem(int x, int y, const MenuItem& item, int width, int colour) {
   SetColour(colour);
   PutText(PaddedText(item, width));
   NewLine();
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 
 void DrawConnector(int x, int w, int r) {
   const int b = x + w + 6;
-  SetColour(8);
+  constexpr int centre = MenuCentreRow, end = ConnectorEndColumn;
+  SetColour(Colour::Connector);
   MoveCursor(x + w + 3, r);
   PutText(RepeatChar(horizontal, 3));
-  if (r == 10) {
-    MoveCursor(x + w + 5, 10);
-    PutText(RepeatChar(horizontal, 40 - (x + w + 5) + 1));
+  if (r == centre) {
+    MoveCursor(x + w + 5, centre);
+    PutText(RepeatChar(horizontal, end - (x + w + 5) + 1));
   } else {
-    PutChar(r < 10 ? 0xBF : 0xD9);
-    MoveCursor(b, 10);
-    PutChar(r < 10 ? 0xC0 : 0xDA);
-    for (int row = std::min(r, 10) + 1; row < std::max(r, 10); ++row) {
+    PutChar(r < centre ? 0xBF : 0xD9);
+    MoveCursor(b, centre);
+    PutChar(r < centre ? 0xC0 : 0xDA);
+    for (int row = std::min(r, centre) + 1; row < std::max(r, centre); ++row) {
       MoveCursor(b, row);
       PutChar(vertical);
     }
-    MoveCursor(b + 1, 10);
-    PutText(RepeatChar(horizontal, 40 - b));
+    MoveCursor(b + 1, centre);
+    PutText(RepeatChar(horizontal, end - b));
   }
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 
 }  // namespace
@@ -131,37 +138,38 @@ void SetKeyLabel(int k, std::string_view upper, std::string_view lower) {
   int column = 0, width = 0;
   if (wideKeyBar) {
     if (k < 1 || k > 11) return;
-    column = 7 * (k - 1) + 2 + (k > 10 ? 1 : 0);
-    width = 6;
+    column = (WideKeyBoxWidth + 1) * (k - 1) + 2 + (k > 10 ? 1 : 0);
+    width = WideKeyBoxWidth;
   } else {
     int box = (k >= 1 && k <= 3) ? k : (k == 11 ? 4 : 0);
     if (box == 0) return;
-    column = 11 * (box - 1) + 19;
-    width = 10;
+    column = (NarrowKeyBoxWidth + 1) * (box - 1) + NarrowKeyBarColumn + 1;
+    width = NarrowKeyBoxWidth;
   }
-  SetColour(13);
-  MoveCursor(column, 23);
+  SetColour(Colour::KeyLabel);
+  MoveCursor(column, KeyUpperLabelRow);
   PutText(CentredLabel(upper, width));
-  MoveCursor(column, 24);
+  MoveCursor(column, KeyLowerLabelRow);
   PutText(CentredLabel(lower, width));
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 
 int ShowMenu(int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits) {
   if (menu.items.empty()) FatalSettingsError("ERROR : ACCESS OF NON-EXISTANT MENU");
-  SetColour(3);
-  MoveCursor(4, 1);
+  SetColour(Colour::Title);
+  MoveCursor(TitleColumn, TitleRow);
   PutText(menu.title.Text());
-  SetColour(2);
+  SetColour(Colour::Frame);
   PutText(RepeatChar(0xCD, 40));
   ShowPromptLine("Press \x18,\x19 or a # to select.  [RETURN] to execute.");
   const int n = ShownItemCount(menu);
-  SingleBox(5, 10 - n, menu.itemWidth + 4, 2 * n + 1);
-  return RunMenu(7, 11 - n, initial, menu, key, exits);
+  // Items stand on every second row, centred on the menu's centre row.
+  SingleBox(MenuBoxColumn, MenuCentreRow - n, menu.itemWidth + 4, 2 * n + 1);
+  return RunMenu(MenuBoxColumn + 2, MenuCentreRow - n + 1, initial, menu, key, exits);
 }
 
 void DrawMenuItems(int x, int y, const MenuDef& menu) {
-  SetColour(1);
+  SetColour(Colour::Text);
   const int n = ShownItemCount(menu);
   for (int i = 0; i < n; ++i) {
     MoveCursor(x, y + 2 * i);
@@ -175,29 +183,25 @@ void DrawMenuPanel(int page) {
   if (panel) {
     SetAttr(panel->background);
   } else {
-    SetColour(1);
+    SetColour(Colour::Text);
   }
-  ClearArea(44, 4, 34, 12);
-  if (panel) {
-    // The panel area has 12 rows; a further line would overwrite the frame.
-    const size_t count = std::min<size_t>(panel->lines.size(), 12);
-    for (size_t i = 0; i < count; ++i)
-      UnpackCells(panel->lines[i], &ScreenCells[CellOffset(45, 4 + static_cast<int>(i))], 32);
-  }
-  SetColour(1);
+  ClearArea(MenuPanelClear.x, MenuPanelClear.y, MenuPanelClear.w, MenuPanelClear.h);
+  // The panel area has 12 rows; a further line would overwrite the frame.
+  if (panel) DrawPackedLines(panel->lines, MenuPanelText);
+  SetColour(Colour::Text);
 }
 
 int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits) {
   const int n = ShownItemCount(menu);
   const int w = menu.itemWidth;
-  SingleBox(42, 3, 38, 14);
+  SingleBox(MenuPanelBox.x, MenuPanelBox.y, MenuPanelBox.w, MenuPanelBox.h);
   DrawMenuItems(x, y, menu);
   int sel = (initial > 1 && initial <= n) ? initial : 1;
   for (;;) {
     const MenuItem& cur = menu.items[static_cast<size_t>(sel - 1)];
     const int r = y + 2 * (sel - 1);
-    WriteItem(x, r, cur, w, 7);
-    ClearArea(x + w + 3, y, 41 - (x + w + 3), 2 * (10 - y) + 1);
+    WriteItem(x, r, cur, w, Colour::Bar);
+    ClearArea(x + w + 3, y, ConnectorEndColumn + 1 - (x + w + 3), 2 * (MenuCentreRow - y) + 1);
     DrawConnector(x, w, r);
     DrawMenuPanel(cur.page);
     MoveCursor(1, 1);
@@ -205,7 +209,7 @@ int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const 
     GetKey(key);
     // An exit key acts like any other key first; only the highlight stays.
     const bool leaving = exits.Contains(key);
-    if (!leaving) WriteItem(x, r, cur, w, 1);
+    if (!leaving) WriteItem(x, r, cur, w, Colour::Text);
     if (key == KeyDown) {
       sel = sel % n + 1;
     } else if (key == KeyUp) {

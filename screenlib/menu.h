@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screenlib/areas.h"
 #include "screenlib/keys.h"
 #include "screenlib/settings.h"
 
 extern bool wideKeyBar;
 extern std::int16_t currentHelpPage;
-
-// The most items a menu lays out; further items are not shown or reached.
-constexpr int MaxMenuItems = 9;
+void ResetMenuState();  // the narrow key bar, no help page
 
 void DrawKeyBar();
 void SetKeyLabel(int k, std::string_view upper, std::string_view lower);

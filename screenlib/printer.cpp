@@ -151,16 +151,30 @@ long NowMs() {
   return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
+// The bytes still waiting to be taken from a pipe or FIFO, or -1 where the
+// device does not say.
+int BytesWaiting() {
+  int waiting = 0;
+  return ::ioctl(printerFd, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
 // Writes the byte once the device takes it; false after a reported failure
-// that the hook answered with Retry.
+// that the hook answered with Retry. A pipe takes a byte only when a whole
+// page of it is free, so a slow reader shows only as the bytes waiting
+// going down: each such step counts as progress, and only a device that
+// takes nothing for the whole timeout is not ready.
 bool WriteByte(Byte b) {
   long deadline = NowMs() + timeoutMs;
+  int waiting = -1;
   for (;;) {
     ssize_t n = WriteOnce(b);
     if (n == 1) return true;
     int err = n < 0 ? errno : EAGAIN;
     if (err == EINTR) continue;
     if (err == EAGAIN || err == EWOULDBLOCK) {
+      const int now = BytesWaiting();
+      if (now >= 0 && waiting >= 0 && now < waiting) deadline = NowMs() + timeoutMs;
+      waiting = now;
       long left = deadline - NowMs();
       if (left <= 0) {
         ReportDeviceError(2, "printer " + printerPath + ": took nothing for " +

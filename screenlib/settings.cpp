@@ -1,5 +1,7 @@
 #include "screenlib/settings.h"
 
+#include <utility>
+
 std::array<MenuDef, MenuCount> menus;
 std::array<ColourEntry, ColourCount> colours;
 KeyboardSet keyboardSet;
@@ -32,209 +34,208 @@ void ClearSettings() {
 }
 
 // --- Byte images --------------------------------------------------------------
+// Each record's fields are listed once, in stored order, by a function
+// templated on the direction: ImageReader fills the record from the image,
+// ImageWriter fills the image from the record, so the two cannot drift.
 // Every field is copied byte by byte at its stored offset; words are
 // little-endian. Strings keep all N+1 stored bytes, filler included.
 namespace {
 struct ImageWriter {
   Byte* out;
   int pos = 0;
-  void PutByte(Byte b) { out[pos++] = b; }
-  void PutWord(std::int16_t w) {
+  void Put(Byte b) { out[pos++] = b; }
+  void Field(const Byte& b) { Put(b); }
+  void Field(const std::int16_t& w) {
     const auto u = static_cast<std::uint16_t>(w);
-    PutByte(static_cast<Byte>(u & 0xFF));
-    PutByte(static_cast<Byte>(u >> 8));
+    Put(static_cast<Byte>(u & 0xFF));
+    Put(static_cast<Byte>(u >> 8));
   }
   template <size_t N>
-  void PutRaw(const std::array<Byte, N>& a) {
-    for (Byte b : a) PutByte(b);
+  void Field(const std::array<Byte, N>& a) {
+    for (Byte b : a) Put(b);
   }
-  void PutZeros(int n) {
-    for (int i = 0; i < n; ++i) PutByte(0);
+  template <int N>
+  void Field(const PString<N>& s) {
+    Field(s.raw);
   }
+  void Field(const Float48& f) { Field(f.raw); }
+  template <typename... F>
+  void Fields(const F&... f) {
+    (Field(f), ...);
+  }
+  // A String[Cap] stored from a longer string: the text beyond Cap is not
+  // stored.
+  template <int Cap, int N>
+  void CutString(const PString<N>& s) {
+    Put(static_cast<Byte>(s.Length() > Cap ? Cap : s.Length()));
+    for (int i = 1; i <= Cap; ++i) Put(s.raw[i]);
+  }
+  // The list-head bytes of a stored list: written as zeros.
+  template <size_t N>
+  void ZeroHead(const std::array<Byte, N>&) {
+    for (size_t i = 0; i < N; ++i) Put(0);
+  }
+  // The list itself is stored apart from the record.
+  template <typename T>
+  void List(const std::vector<T>&) {}
 };
 
 struct ImageReader {
   const Byte* in;
   int pos = 0;
-  Byte GetByte() { return in[pos++]; }
-  std::int16_t GetWord() {
-    const unsigned lo = GetByte();
-    const unsigned hi = GetByte();
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+  Byte Get() { return in[pos++]; }
+  void Field(Byte& b) { b = Get(); }
+  void Field(std::int16_t& w) {
+    const unsigned lo = Get();
+    const unsigned hi = Get();
+    w = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
   }
   template <size_t N>
-  void GetRaw(std::array<Byte, N>& a) {
-    for (Byte& b : a) b = GetByte();
+  void Field(std::array<Byte, N>& a) {
+    for (Byte& b : a) b = Get();
+  }
+  template <int N>
+  void Field(PString<N>& s) {
+    Field(s.raw);
+  }
+  void Field(Float48& f) { Field(f.raw); }
+  template <typename... F>
+  void Fields(F&... f) {
+    (Field(f), ...);
+  }
+  // A stored length above Cap reads as Cap.
+  template <int Cap, int N>
+  void CutString(PString<N>& s) {
+    const Byte length = Get();
+    s.raw[0] = length > Cap ? Cap : length;
+    for (int i = 1; i <= Cap; ++i) s.raw[i] = Get();
+  }
+  template <size_t N>
+  void ZeroHead(std::array<Byte, N>& a) {
+    Field(a);
+  }
+  // A decoded record has no list yet: the loader reads it.
+  template <typename T>
+  void List(std::vector<T>& list) {
+    list.clear();
   }
 };
 
-void PutMenu(ImageWriter& w, const MenuDef& m) {
-  w.PutRaw(m.name.raw);
-  w.PutRaw(m.title.raw);
-  w.PutRaw(m.itemsPos.raw);
-  w.PutWord(m.itemCount);
-  w.PutWord(m.itemWidth);
-  w.PutRaw(m.itemsLink);
+// The field lists, in stored order. Record is the record type, const when
+// writing.
+template <typename Io, typename Record>
+void MenuFields(Io& io, Record& m) {
+  io.Fields(m.name, m.title, m.itemsPos, m.itemCount, m.itemWidth, m.itemsLink);  // list head kept as stored
+  io.List(m.items);
 }
 
-void GetMenu(ImageReader& r, MenuDef& m) {
-  r.GetRaw(m.name.raw);
-  r.GetRaw(m.title.raw);
-  r.GetRaw(m.itemsPos.raw);
-  m.itemCount = r.GetWord();
-  m.itemWidth = r.GetWord();
-  r.GetRaw(m.itemsLink);
-  m.items.clear();
+template <typename Io, typename Record>
+void ColourFields(Io& io, Record& c) {
+  io.Fields(c.name, c.attr);
 }
 
-void PutKeyboard(ImageWriter& w, const KeyboardDef& k) {
-  w.PutRaw(k.name.raw);
-  w.PutRaw(k.shortName.raw);
-  w.PutWord(k.kind);
-  w.PutRaw(k.charMap);
-  w.PutByte(k.spare);
-  w.PutByte(k.leftToRight);
+template <typename Io, typename Record>
+void KeyboardSetFields(Io& io, Record& set) {
+  io.Fields(set.normalLabel, set.alternateLabel, set.defaultNormal, set.defaultAlternate);
+  for (auto& k : set.keyboards) io.Fields(k.name, k.shortName, k.kind, k.charMap, k.spare, k.leftToRight);
 }
 
-void GetKeyboard(ImageReader& r, KeyboardDef& k) {
-  r.GetRaw(k.name.raw);
-  r.GetRaw(k.shortName.raw);
-  k.kind = r.GetWord();
-  r.GetRaw(k.charMap);
-  k.spare = r.GetByte();
-  k.leftToRight = r.GetByte();
+template <typename Io, typename Record>
+void PromptFields(Io& io, Record& p) {
+  io.Fields(p.countA, p.countB);
+  for (auto& pair : p.pairs) io.Fields(pair.lineA, pair.lineB);
+}
+
+template <typename Io, typename Record>
+void PanelFields(Io& io, Record& p) {
+  io.Fields(p.background, p.name, p.linesPos, p.lineCount);
+  io.ZeroHead(p.linesLink);
+  io.List(p.lines);
+}
+
+template <typename Io, typename Record>
+void HelpPageFields(Io& io, Record& h) {
+  io.Fields(h.background, h.name, h.title, h.linesPos, h.lineCount);
+  io.ZeroHead(h.linesLink);
+  io.List(h.lines);
+}
+
+// The entry holds a String[40]; the text beyond 40 characters is not stored.
+template <typename Io, typename Record>
+void MenuItemFields(Io& io, Record& item) {
+  io.template CutString<40>(item.text);
+  io.Field(item.page);
 }
 }  // namespace
 
 void EncodeMenus(Byte* out) {
   ImageWriter w{out};
-  for (const MenuDef& m : menus) PutMenu(w, m);
+  for (const MenuDef& m : menus) MenuFields(w, m);
 }
 
 void DecodeMenus(const Byte* in) {
   ImageReader r{in};
-  for (MenuDef& m : menus) GetMenu(r, m);
+  for (MenuDef& m : menus) MenuFields(r, m);
 }
 
 void EncodeColours(Byte* out) {
   ImageWriter w{out};
-  for (const ColourEntry& c : colours) {
-    w.PutRaw(c.name.raw);
-    w.PutByte(c.attr);
-  }
+  for (const ColourEntry& c : colours) ColourFields(w, c);
 }
 
 void DecodeColours(const Byte* in) {
   ImageReader r{in};
-  for (ColourEntry& c : colours) {
-    r.GetRaw(c.name.raw);
-    c.attr = r.GetByte();
-  }
+  for (ColourEntry& c : colours) ColourFields(r, c);
 }
 
 void EncodeKeyboardSet(Byte* out) {
   ImageWriter w{out};
-  w.PutRaw(keyboardSet.normalLabel.raw);
-  w.PutRaw(keyboardSet.alternateLabel.raw);
-  w.PutWord(keyboardSet.defaultNormal);
-  w.PutWord(keyboardSet.defaultAlternate);
-  for (const KeyboardDef& k : keyboardSet.keyboards) PutKeyboard(w, k);
+  KeyboardSetFields(w, std::as_const(keyboardSet));
 }
 
 void DecodeKeyboardSet(const Byte* in) {
   ImageReader r{in};
-  r.GetRaw(keyboardSet.normalLabel.raw);
-  r.GetRaw(keyboardSet.alternateLabel.raw);
-  keyboardSet.defaultNormal = r.GetWord();
-  keyboardSet.defaultAlternate = r.GetWord();
-  for (KeyboardDef& k : keyboardSet.keyboards) GetKeyboard(r, k);
+  KeyboardSetFields(r, keyboardSet);
 }
 
 void EncodePrompts(Byte* out) {
   ImageWriter w{out};
-  w.PutWord(prompts.countA);
-  w.PutWord(prompts.countB);
-  for (const PromptPair& p : prompts.pairs) {
-    w.PutRaw(p.lineA.raw);
-    w.PutRaw(p.lineB.raw);
-  }
+  PromptFields(w, std::as_const(prompts));
 }
 
 void DecodePrompts(const Byte* in) {
   ImageReader r{in};
-  prompts.countA = r.GetWord();
-  prompts.countB = r.GetWord();
-  for (PromptPair& p : prompts.pairs) {
-    r.GetRaw(p.lineA.raw);
-    r.GetRaw(p.lineB.raw);
-  }
+  PromptFields(r, prompts);
 }
 
 void EncodePanels(Byte* out) {
   ImageWriter w{out};
-  for (const PanelDef& p : panels) {
-    w.PutByte(p.background);
-    w.PutRaw(p.name.raw);
-    w.PutRaw(p.linesPos.raw);
-    w.PutWord(p.lineCount);
-    w.PutZeros(4);
-  }
+  for (const PanelDef& p : panels) PanelFields(w, p);
 }
 
 void DecodePanels(const Byte* in) {
   ImageReader r{in};
-  for (PanelDef& p : panels) {
-    p.background = r.GetByte();
-    r.GetRaw(p.name.raw);
-    r.GetRaw(p.linesPos.raw);
-    p.lineCount = r.GetWord();
-    r.GetRaw(p.linesLink);
-    p.lines.clear();
-  }
+  for (PanelDef& p : panels) PanelFields(r, p);
 }
 
 void EncodeHelpPages(Byte* out) {
   ImageWriter w{out};
-  for (const HelpPageDef& h : helpPages) {
-    w.PutByte(h.background);
-    w.PutRaw(h.name.raw);
-    w.PutRaw(h.title.raw);
-    w.PutRaw(h.linesPos.raw);
-    w.PutWord(h.lineCount);
-    w.PutZeros(4);
-  }
+  for (const HelpPageDef& h : helpPages) HelpPageFields(w, h);
 }
 
 void DecodeHelpPages(const Byte* in) {
   ImageReader r{in};
-  for (HelpPageDef& h : helpPages) {
-    h.background = r.GetByte();
-    r.GetRaw(h.name.raw);
-    r.GetRaw(h.title.raw);
-    r.GetRaw(h.linesPos.raw);
-    h.lineCount = r.GetWord();
-    r.GetRaw(h.linesLink);
-    h.lines.clear();
-  }
+  for (HelpPageDef& h : helpPages) HelpPageFields(r, h);
 }
 
-// The entry holds a String[40]; the text beyond 40 characters is not stored.
 void EncodeMenuItem(const MenuItem& item, Byte* out) {
-  constexpr int Capacity = 40;
   ImageWriter w{out};
-  const int length = item.text.Length() > Capacity ? Capacity : item.text.Length();
-  w.PutByte(static_cast<Byte>(length));
-  for (int i = 1; i <= Capacity; ++i) w.PutByte(item.text.raw[i]);
-  w.PutWord(item.page);
+  MenuItemFields(w, item);
 }
 
 MenuItem DecodeMenuItem(const Byte* in) {
-  constexpr int Capacity = 40;
   ImageReader r{in};
   MenuItem item;
-  const Byte length = r.GetByte();
-  item.text.raw[0] = length > Capacity ? Capacity : length;
-  for (int i = 1; i <= Capacity; ++i) item.text.raw[i] = r.GetByte();
-  item.page = r.GetWord();
+  MenuItemFields(r, item);
   return item;
 }

@@ -1,5 +1,6 @@
 #include "screenlib/titlescreen.h"
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/console.h"
 #include "screenlib/keys.h"
@@ -21,7 +22,7 @@ extern const std::string_view titleSponsorLine = sponsorText;
 
 void ShowTitleScreen() {
   ClearWindow();
-  DoubleBox(1, 1, 80, 23);
+  DoubleBox(TitleFrame.x, TitleFrame.y, TitleFrame.w, TitleFrame.h);
   // Only the foreground changes, so every text stands on colour 1's background.
   SetForeground(4);
   WriteAt(20, 5, "           University of Corvantha            ");
@@ -43,6 +44,6 @@ void ShowTitleScreen() {
   SetForeground(15);
   WriteAt(27, 21, " Press any key to continue");
   GetKeyCode();
-  SetColour(1);
+  SetColour(Colour::Text);
   ClearWindow();
 }

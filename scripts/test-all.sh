@@ -1,38 +1,74 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (clang), which also runs
-# each fuzz target for a bounded time.
+# each fuzz target for DRILL_FUZZ_SECONDS seconds (default 60). Warnings are
+# errors. Each stage prints one line; a stage that fails prints its whole
+# output and the script stops with a failure. A fuzz target that finds a
+# fault keeps the input in build-asan/fuzz-artifacts/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . scripts/deps.sh
 drill_need_packages "${DRILL_BUILD_PACKAGES[@]}" "${DRILL_TEST_PACKAGES[@]}"
 
-jobs=$(nproc)
+jobs=${DRILL_JOBS:-$(nproc)}
 fuzz_seconds=${DRILL_FUZZ_SECONDS:-60}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 
-echo "== normal build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build
-(cd build && ctest --output-on-failure -j "$jobs")
+# stage NAME COMMAND...: runs the command quietly; on failure shows what it
+# said.
+stage() {
+  local name=$1
+  shift
+  if "$@" >"$log" 2>&1; then
+    echo "ok    $name$(summary)"
+  else
+    echo "FAIL  $name"
+    # All it said but the lines of tests that passed.
+    grep -vE '^ *Start +[0-9]+: |Test +#[0-9]+: .* +Passed +[0-9.]+ sec$' "$log" || true
+    exit 1
+  fi
+}
 
-echo "== sanitizer build"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DDRILL_SANITIZE=ON -DDRILL_FUZZ=ON -DDRILL_BENCH=OFF >/dev/null
-ninja -C build-asan
+# What a passing stage adds to its line: the test count of a ctest run.
+summary() {
+  local line
+  line=$(grep -E 'tests passed' "$log" | tail -n 1 || true)
+  [ -n "$line" ] && echo ": $line"
+  return 0
+}
+
+stage "configure (normal)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRILL_WERROR=ON
+stage "build (normal)" ninja -C build -j "$jobs"
+stage "tests (normal)" ctest --test-dir build --output-on-failure -j "$jobs"
+
+stage "configure (sanitizers)" cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER=clang++ -DDRILL_SANITIZE=ON -DDRILL_FUZZ=ON -DDRILL_BENCH=OFF -DDRILL_WERROR=ON
+stage "build (sanitizers)" ninja -C build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j "$jobs")
+stage "tests (sanitizers)" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== fuzzing, ${fuzz_seconds} s per target"
+artifacts="$top/build-asan/fuzz-artifacts"
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
 for target in build-asan/bin/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus=$(mktemp -d)
   seeds="$top/fuzz/corpus/$name"
-  echo "-- $name"
   # A scratch corpus first (new inputs go there), the committed seeds second.
-  "$top/$target" -max_total_time="$fuzz_seconds" "$corpus" $([ -d "$seeds" ] && echo "$seeds") 2>&1 | tail -n 3
-  rm -rf "$corpus"
+  if "$top/$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$artifacts/$name-" \
+    "$corpus" $([ -d "$seeds" ] && echo "$seeds") >"$log" 2>&1; then
+    echo "ok    $name: $(grep -oE 'Done [0-9]+ runs' "$log" | tail -n 1) in $fuzz_seconds s"
+    rm -rf "$corpus"
+  else
+    rm -rf "$corpus"
+    echo "FAIL  $name"
+    cat "$log"
+    echo "The input that failed is kept in $artifacts/ ($(ls "$artifacts" | grep "^$name-" | tr '\n' ' '))"
+    exit 1
+  fi
 done
 echo "all tests passed"

@@ -88,6 +88,11 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
     bool aboutInput = e.where != file && (args.size() < 3 || e.where != args[2]);
     err += "drillsettings: " + (aboutInput ? file + ": " : std::string()) + ErrorText(e) + "\n";
     return 1;
+  } catch (const std::exception& e) {
+    // Nothing else is expected; still an input never ends the tool unexplained.
+    err += "drillsettings: " + (args.size() > 1 ? args[1] + ": " : std::string()) + "cannot be processed (" +
+           e.what() + ")\n";
+    return 1;
   }
   err += "drillsettings: usage: drillsettings build SETTINGS.json HEBREW.FIL\n"
          "                      drillsettings dump HEBREW.FIL [SETTINGS.json]\n"

@@ -6,15 +6,6 @@
 #include "drillset/settingsfile.h"
 #include "tools/settingsimage.h"
 
-namespace {
-
-void CheckPromptCount(std::int16_t count, const char* where) {
-  if (count < 0 || count > PromptCount)
-    Fail(where, "is " + std::to_string(count) + "; a prompt list holds 0.." + std::to_string(PromptCount) + " lines");
-}
-
-}  // namespace
-
 void ReadSettingsFile(const std::vector<Byte>& bytes, FileExtras& extras) {
   ClearSettings();
   extras = {};
@@ -29,8 +20,6 @@ void ReadSettingsFile(const std::vector<Byte>& bytes, FileExtras& extras) {
     Fail("", "not a usable settings file: " + what + " (run-time error " + std::to_string(halt.code) + ")");
   }
   extras.sectionPos0 = sectionPos[0];
-  // The loader takes the counts as stored; outside 0..20 they describe no
-  // list (and a negative one would have the prompt editor add before it).
-  CheckPromptCount(prompts.countA, "prompts.countA");
-  CheckPromptCount(prompts.countB, "prompts.countB");
+  // Prompt counts outside 0..20 load as the editor loads them; the text form
+  // shows the lines that count reaches within 1..20.
 }

@@ -92,6 +92,13 @@ void Layout(const Json& v, size_t indent, std::string& out) {
   out += "\n" + std::string(indent, ' ') + (v.is_object() ? "}" : "]");
 }
 
+// The library's message without its "[json.exception...] " prefix.
+std::string MessageOf(const Json::exception& e) {
+  std::string what = e.what();
+  size_t end = what.find("] ");
+  return end == std::string::npos ? what : what.substr(end + 2);
+}
+
 }  // namespace
 
 Json ParseTextForm(const std::string& text) {
@@ -127,9 +134,11 @@ Json ParseTextForm(const std::string& text) {
   try {
     doc = Json::parse(text, watch);
   } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    size_t end = what.find("] ");
-    Fail("", end == std::string::npos ? what : what.substr(end + 2));
+    Fail("", MessageOf(e));
+  } catch (const Json::exception& e) {
+    // A number too large for a double: the value being read is where it is.
+    if (!frames.empty() && !frames.back().isObject) ++frames.back().index;
+    Fail(PathOf(frames), MessageOf(e));
   }
   if (!repeated.empty()) Fail(repeated, "is given twice");
   return doc;

@@ -122,7 +122,7 @@ void ReadPanels(const Json& v, const std::string& path, int cp) {
     PanelDef& panel = panels[n - 1];
     SetTextField(panel.name, p, at, "name", cp);
     panel.background = AttrField(p, at, "background");
-    panel.lines = ReadLines(p, at, PanelWidth, PanelRows, panel.background, cp);
+    panel.lines = ReadLines(p, at, PanelLineCells, PanelLineRows, panel.background, cp);
     panel.lineCount = static_cast<std::int16_t>(panel.lines.size());
   });
 }
@@ -134,7 +134,7 @@ void ReadHelpPages(const Json& v, const std::string& path, int cp) {
     SetTextField(page.name, h, at, "name", cp);
     SetTextField(page.title, h, at, "title", cp);
     page.background = AttrField(h, at, "background");
-    page.lines = ReadLines(h, at, HelpWidth, MaxHelpLines, page.background, cp);
+    page.lines = ReadLines(h, at, HelpLineCells, MaxHelpLines, page.background, cp);
     page.lineCount = static_cast<std::int16_t>(page.lines.size());
   });
 }
@@ -146,7 +146,7 @@ Json WritePanels(int cp) {
     if (p.name.Empty() && p.background == 0 && p.lines.empty()) continue;
     out[std::to_string(n)] = {{"name", TextJson(p.name, cp)},
                               {"background", AttrText(p.background)},
-                              {"lines", WriteLines(p.lines, PanelWidth, p.background, cp)}};
+                              {"lines", WriteLines(p.lines, PanelLineCells, p.background, cp)}};
   }
   return out;
 }
@@ -159,7 +159,7 @@ Json WriteHelpPages(int cp) {
     out[std::to_string(n)] = {{"name", TextJson(h.name, cp)},
                               {"title", TextJson(h.title, cp)},
                               {"background", AttrText(h.background)},
-                              {"lines", WriteLines(h.lines, HelpWidth, h.background, cp)}};
+                              {"lines", WriteLines(h.lines, HelpLineCells, h.background, cp)}};
   }
   return out;
 }

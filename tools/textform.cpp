@@ -17,9 +17,9 @@ void ReadMenus(const Json& v, const std::string& path, int cp) {
     const Json& items = m.at("items");
     const std::string itemsAt = FieldPath(at, "items");
     if (!items.is_array()) Fail(itemsAt, "must be a list [ ... ] of items");
-    if (items.size() > MenuMaxItems)
+    if (items.size() > MaxMenuItems)
       Fail(itemsAt, "has " + std::to_string(items.size()) + " items; a menu shows at most " +
-                        std::to_string(MenuMaxItems));
+                        std::to_string(MaxMenuItems));
     for (size_t i = 0; i < items.size(); ++i) {
       const std::string itemAt = FieldPath(itemsAt, std::to_string(i + 1));
       CheckFields(items[i], itemAt, {"text", "page"});

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/float48.h"
 #include "tools/jsonfields.h"
 
 // Panel and help-page lines: texts as shown (left to right on the screen),
 // widths of the areas they fill.
-constexpr int PanelWidth = 32, PanelRows = 12, HelpWidth = 76;
-constexpr int MenuItemTextBytes = 40, MenuMaxItems = 9;
+constexpr int MenuItemTextBytes = 40;
 
 // What a settings file holds beyond the records: the unused first header word.
 struct FileExtras {

@@ -1,5 +1,6 @@
 #include "waitnote/waitnotice.h"
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/console.h"
 
@@ -24,12 +25,12 @@ void DrawNoticeFrame(int x, int y, int width, int height) {
   PutChar(0xC8);
   PutText(RepeatChar(0xCD, width - 2));
   PutChar(0xBC);
-  SetColour(1);
+  SetColour(Colour::Text);
 }
 
 void RunWaitnote() {
   ClearWindow();
-  DrawNoticeFrame(28, 8, 25, 5);
+  DrawNoticeFrame(WaitNoticeBox.x, WaitNoticeBox.y, WaitNoticeBox.w, WaitNoticeBox.h);
   SetBackground(0);
   SetForeground(15);
   MoveCursor(32, 10);

@@ -17,32 +17,18 @@
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tools/settingsimage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Where each section of the test file lies.
+// Where each section of the test file lies: the tool's layout, one after
+// another from the end of the header.
 constexpr std::uint64_t menusAt = 48, coloursAt = menusAt + MenusBytes, keyboardsAt = coloursAt + ColoursBytes,
-                        promptsAt = keyboardsAt + KeyboardSetBytes, panelsAt = promptsAt + PromptsBytes,
-                        helpPagesAt = panelsAt + PanelsBytes, itemsAt = helpPagesAt + HelpPagesBytes;
+                        promptsAt = keyboardsAt + KeyboardSetBytes;
 
-void Put(std::vector<Byte>& file, std::uint64_t at, const Byte* bytes, size_t n) {
-  if (file.size() < at + n) file.resize(at + n);
-  std::copy(bytes, bytes + n, file.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-void PutLines(std::vector<Byte>& file, std::uint64_t& cursor, Float48& pos, const std::vector<PackedLine>& lines) {
-  pos = lines.empty() ? Float48{} : Float48FromWhole(cursor);
-  for (const PackedLine& l : lines) {
-    Byte length = static_cast<Byte>(l.size());
-    Put(file, cursor, &length, 1);
-    Put(file, cursor + 1, reinterpret_cast<const Byte*>(l.data()), l.size());
-    cursor += 1 + l.size();
-  }
-}
-
-// A small HEBREW.FIL laid out as the saver lays it out, with a main menu of
+// A small HEBREW.FIL as the settings tool builds it, with a main menu of
 // `mainItems` items.
 std::vector<Byte> MakeSettingsFile(int mainItems) {
   ClearSettings();
@@ -65,49 +51,21 @@ std::vector<Byte> MakeSettingsFile(int mainItems) {
   panels[0].name.Set("Main panel");
   panels[0].background = 0x1F;
   panels[0].lines = {PackedText("Welcome", 0x1E, 32), PackedText("to the editor", 0x1B, 32)};
-  panels[0].lineCount = 2;
   panels[2].name.Set("Empty panel");
   helpPages[0].name.Set("Main help");
   helpPages[0].title.Set("About the main menu");
   helpPages[0].lines = {PackedText("Choose what to edit.", 0x1F, 76)};
-  helpPages[0].lineCount = 1;
 
   MenuDef& main = menus[3];
   main.title.Set("Settings Editor");
   const char* texts[] = {"Panels", "Help pages", "Keyboards", "Prompts A", "Prompts B", "Colours", "Nothing"};
-  std::vector<Byte> file(48);
-  std::uint64_t cursor = itemsAt;
   for (int i = 0; i < mainItems; ++i) {
     MenuItem item;
     item.text.Set(texts[i]);
     item.page = 1;
-    Byte entry[MenuItemBytes];
-    EncodeMenuItem(item, entry);
-    Put(file, cursor, entry, MenuItemBytes);
-    cursor += MenuItemBytes;
+    main.items.push_back(item);
   }
-  main.itemsPos = mainItems > 0 ? Float48FromWhole(itemsAt) : Float48{};
-  main.itemCount = static_cast<std::int16_t>(mainItems);
-  const std::uint64_t lineArea = cursor;
-  for (PanelDef& p : panels) PutLines(file, cursor, p.linesPos, p.lines);
-  for (HelpPageDef& h : helpPages) PutLines(file, cursor, h.linesPos, h.lines);
-
-  const std::uint64_t at[8] = {0, menusAt, coloursAt, keyboardsAt, promptsAt, panelsAt, helpPagesAt, lineArea};
-  for (int k = 0; k < 8; ++k) Put(file, 6 * k, Float48FromWhole(at[k]).raw.data(), 6);
-  std::vector<Byte> image(PromptsBytes);
-  EncodeMenus(image.data());
-  Put(file, menusAt, image.data(), MenusBytes);
-  EncodeColours(image.data());
-  Put(file, coloursAt, image.data(), ColoursBytes);
-  EncodeKeyboardSet(image.data());
-  Put(file, keyboardsAt, image.data(), KeyboardSetBytes);
-  EncodePrompts(image.data());
-  Put(file, promptsAt, image.data(), PromptsBytes);
-  EncodePanels(image.data());
-  Put(file, panelsAt, image.data(), PanelsBytes);
-  EncodeHelpPages(image.data());
-  Put(file, helpPagesAt, image.data(), HelpPagesBytes);
-  file.resize((file.size() + BlockSize - 1) / BlockSize * BlockSize);
+  std::vector<Byte> file = BuildSettingsFile(FileExtras{});
   ClearSettings();  // the program loads it all itself
   return file;
 }

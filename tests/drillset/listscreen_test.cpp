@@ -1,4 +1,5 @@
 #include "drillset/listscreen.h"
+#include "drillset/sections.h"
 
 #include <gtest/gtest.h>
 
@@ -205,17 +206,17 @@ TEST_F(ListScreenTest, EntryNamesAndNeighboursStayWithinEachKind) {
   helpPages[29].name.Set("Last help");
   std::string caption = "kept";
   int n = 6;
-  EntryName(3, n, caption);
+  EntryName(ListKind::Keyboards, n, caption);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(caption, "kept");
   n = 5;
-  EntryName(3, n, caption);
+  EntryName(ListKind::Keyboards, n, caption);
   EXPECT_EQ(caption, "Fifth");
   n = 20;
-  EntryName(4, n, caption);
+  EntryName(ListKind::PromptsA, n, caption);
   EXPECT_EQ(caption, "A twenty");
   n = 21;
-  EntryName(4, n, caption);
+  EntryName(ListKind::PromptsA, n, caption);
   EXPECT_EQ(n, 0);
 
   struct Case {
@@ -224,8 +225,8 @@ TEST_F(ListScreenTest, EntryNamesAndNeighboursStayWithinEachKind) {
                {5, 0, 3, 0}, {5, 3, 0, 0}, {2, 0, 30, 0}, {2, 30, 0, 0}, {6, 0, 0, 0},
                {3, 9, 0, 5}};
   for (const Case& c : cases) {
-    EXPECT_EQ(NextEntry(c.kind, c.from), c.next) << c.kind << " " << c.from;
-    EXPECT_EQ(PrevEntry(c.kind, c.from), c.prev) << c.kind << " " << c.from;
+    EXPECT_EQ(NextEntry(ListKindOf(c.kind), c.from), c.next) << c.kind << " " << c.from;
+    EXPECT_EQ(PrevEntry(ListKindOf(c.kind), c.from), c.prev) << c.kind << " " << c.from;
   }
 }
 

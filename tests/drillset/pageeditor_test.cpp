@@ -13,7 +13,7 @@
 namespace {
 
 constexpr Byte areaAttr = 0x17, marginAttr = 0x1E, paintWith = 0x4E;
-constexpr PageArea area{10, 5, 14, 7};  // five cells by three rows
+constexpr Area area{10, 5, 5, 3};  // five cells by three rows
 
 class PageEditorTest : public PictureEditorTest {
  protected:
@@ -25,13 +25,13 @@ class PageEditorTest : public PictureEditorTest {
     keyboardSet.keyboards[1].charMap['a'] = 0x99;  // shin
     keyboardSet.keyboards[1].charMap['q'] = 0;     // no assignment
     // The area in its own attribute between margins in the background.
-    for (int y = area.minY; y <= area.maxY; ++y)
-      for (int x = area.minX - 1; x <= area.maxX + 1; ++x) {
-        const bool inside = x >= area.minX && x <= area.maxX;
+    for (int y = area.y; y <= area.Bottom(); ++y)
+      for (int x = area.x - 1; x <= area.Right() + 1; ++x) {
+        const bool inside = x >= area.x && x <= area.Right();
         ScreenCells[CellOffset(x, y)] = inside ? '.' : ' ';
         ScreenCells[CellOffset(x, y) + 1] = inside ? areaAttr : marginAttr;
       }
-    state = {area.minX, area.minY, paintWith, false, false};
+    state = {area.x, area.y, paintWith, false, false};
   }
 
   void RightToLeft() { currentKeyboard = 2; }
@@ -43,45 +43,45 @@ class PageEditorTest : public PictureEditorTest {
     EditPage(state, area, pageNumber, marginAttr, KeySet{KeyEsc}, key);
     EXPECT_EQ(key, KeyEsc);
   }
-  std::string Row(int y) { return RowText(y, area.minX, area.maxX); }
+  std::string Row(int y) { return RowText(y, area.x, area.Right()); }
 };
 
 TEST_F(PageEditorTest, LeftToRightTypingOverwritesTheLastCellOfTheRow) {
   Edit({'a', 'b', 'c', 'd', 'e', 'f', 'g'});
   EXPECT_EQ(Row(5), "abcdg");
   EXPECT_EQ(Row(6), ".....");
-  EXPECT_EQ(AttrAt(area.maxX, 5), areaAttr);  // typing keeps the cell's attribute
-  EXPECT_EQ(AttrAt(area.maxX + 1, 5), marginAttr);
+  EXPECT_EQ(AttrAt(area.Right(), 5), areaAttr);  // typing keeps the cell's attribute
+  EXPECT_EQ(AttrAt(area.Right() + 1, 5), marginAttr);
 }
 
 TEST_F(PageEditorTest, RightToLeftFillsFromTheRightEndAndEnterGoesThere) {
   RightToLeft();
-  state.x = area.maxX;
+  state.x = area.Right();
   Edit({'a', 'b', KeyEnter, 'c', KeyBackspace, 'd'});
   EXPECT_EQ(Row(5), "...b\x99");
   // BS moves one cell to the right, so d overwrites c.
   EXPECT_EQ(Row(6), "....d");
-  EXPECT_EQ(state.x, area.maxX - 1);
+  EXPECT_EQ(state.x, area.Right() - 1);
 }
 
 TEST_F(PageEditorTest, EnterOnTheLastRowStaysThereAtTheRowStart) {
-  state = {12, area.maxY, paintWith, false, false};
+  state = {12, area.Bottom(), paintWith, false, false};
   Edit({KeyEnter, 'x'});
-  EXPECT_EQ(Row(area.maxY), "x....");
-  state = {12, area.maxY, paintWith, false, false};
+  EXPECT_EQ(Row(area.Bottom()), "x....");
+  state = {12, area.Bottom(), paintWith, false, false};
   RightToLeft();
   Edit({KeyEnter, 'y'});
-  EXPECT_EQ(Row(area.maxY), "x...y");
+  EXPECT_EQ(Row(area.Bottom()), "x...y");
 }
 
 TEST_F(PageEditorTest, ReturnsOnAnExitKeyWithTheCursorUnclamped) {
-  state.x = area.maxX;
+  state.x = area.Right();
   script.Key('z').Key(KeyRight);
   EditPage(state, area, 0, marginAttr, KeySet{KeyEsc, KeyRight}, key);
   EXPECT_EQ(key, KeyRight);
-  EXPECT_EQ(state.x, area.maxX + 1);
+  EXPECT_EQ(state.x, area.Right() + 1);
   // Arrows past the edge are clamped at the next step.
-  state = {area.minX, area.minY, paintWith, false, false};
+  state = {area.x, area.y, paintWith, false, false};
   Edit({KeyLeft, KeyUp, 'p'});
   EXPECT_EQ(Row(5), "p...z");
 }
@@ -109,7 +109,7 @@ TEST_F(PageEditorTest, F6TogglesPaintAndInsTogglesInsertOnTheStatusLine) {
 }
 
 TEST_F(PageEditorTest, InsertOnAFullRowDropsTheEndCell) {
-  for (int x = area.minX; x <= area.maxX; ++x) ScreenCells[CellOffset(x, 5)] = static_cast<Byte>('1' + x - area.minX);
+  for (int x = area.x; x <= area.Right(); ++x) ScreenCells[CellOffset(x, 5)] = static_cast<Byte>('1' + x - area.x);
   ScreenCells[CellOffset(11, 5) + 1] = 0x2A;
   state.insert = true;
   state.x = 11;
@@ -135,15 +135,15 @@ class DelTest : public PageEditorTest, public ::testing::WithParamInterface<DelC
 
 TEST_P(DelTest, BlanksTheEndCellInItsLeftNeighboursAttribute) {
   const DelCase& c = GetParam();
-  for (int x = area.minX; x <= area.maxX; ++x) {
-    ScreenCells[CellOffset(x, 5)] = static_cast<Byte>('1' + x - area.minX);
-    ScreenCells[CellOffset(x, 5) + 1] = static_cast<Byte>(0x20 + x - area.minX);
+  for (int x = area.x; x <= area.Right(); ++x) {
+    ScreenCells[CellOffset(x, 5)] = static_cast<Byte>('1' + x - area.x);
+    ScreenCells[CellOffset(x, 5) + 1] = static_cast<Byte>(0x20 + x - area.x);
   }
   if (c.rightToLeft) RightToLeft();
   state.x = c.x;
   Edit({KeyDel});
   EXPECT_EQ(Row(5), c.row);
-  const int end = c.rightToLeft ? area.minX : area.maxX;
+  const int end = c.rightToLeft ? area.x : area.Right();
   EXPECT_EQ(AttrAt(end, 5), c.endAttr);
 }
 
@@ -163,7 +163,7 @@ TEST_F(PageEditorTest, ControlCharactersOutsideTheKeySetAreTyped) {
 
 TEST_F(PageEditorTest, KeysGoThroughTheKeyboardAndANoAssignmentTypesABlank) {
   RightToLeft();
-  state.x = area.maxX;
+  state.x = area.Right();
   Edit({'a', 'q', 'b'});
   EXPECT_EQ(Row(5), "..b \x99");
 }

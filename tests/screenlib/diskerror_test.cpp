@@ -7,6 +7,7 @@
 #include "screenlib/colours.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -79,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(Codes, DiskErrorCodes,
                                            CodeCase{9, "  9", "Printer out of paper"},
                                            CodeCase{10, " 10", "Write fault"},
                                            CodeCase{12, " 12", "General failure"},
-                                           CodeCase{13, " 13", ""}, CodeCase{-1, " -1", ""}));
+                                           CodeCase{13, " 13", ""}, CodeCase{-1, " -1", ""}),
+                         [](const ::testing::TestParamInfo<CodeCase>& info) {
+                           const int code = info.param.code;
+                           return TestName((code < 0 ? "code minus " : "code ") + std::to_string(code < 0 ? -code : code));
+                         });
 
 TEST_F(DiskErrorTest, AbortThenNoReturnsToTheErrorWithRetryHighlighted) {
   script.Key(KeyRight).Key(13);  // Abort

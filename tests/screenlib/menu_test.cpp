@@ -8,6 +8,7 @@
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -43,38 +44,57 @@ TEST_F(MenuTest, FiveItemsOfWidthTwentyWithTheFirstHighlighted) {
   EXPECT_EQ(Run(menu, 1, key), 1);
   EXPECT_EQ(key, KeyEnter);
 
-  EXPECT_EQ(RowText(1, 4, 12), "Main Menu");
-  EXPECT_EQ(AttrAt(4, 1), colours[2].attr);
-  EXPECT_EQ(RowText(1, 13, 52), std::string(40, '\xCD'));
-  EXPECT_EQ(AttrAt(13, 1), colours[1].attr);
-  const std::string prompt = "Press \x18,\x19 or a # to select.  [RETURN] to execute.";
-  EXPECT_EQ(RowText(19, 40 - static_cast<int>(prompt.size()) / 2, 39 + static_cast<int>(prompt.size() + 1) / 2), prompt);
+  // The title and its rule, the menu frame (columns 5..28, rows 5..15) with
+  // item 1 highlighted, its connector, the panel frame (columns 42..79, rows
+  // 3..16) and the usage line.
+  EXPECT_EQ(Picture({1, 1, 80, 19}), R"(
+   Main Menu════════════════════════════════════════
 
-  // Frame columns 5..28, rows 5..15.
-  EXPECT_EQ(CharAt(5, 5), 0xDA);
-  EXPECT_EQ(CharAt(28, 5), 0xBF);
-  EXPECT_EQ(CharAt(5, 15), 0xC0);
-  EXPECT_EQ(CharAt(28, 15), 0xD9);
-  EXPECT_EQ(CharAt(5, 4), ' ');
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(RowText(4 + 2 * i, 7, 12), "Item " + std::to_string(i));
-  EXPECT_EQ(RowText(7, 7, 12), std::string(6, ' '));
-  // The highlight is padded to the item width in colour 7.
-  EXPECT_EQ(AttrAt(7, 6), colours[6].attr);
-  EXPECT_EQ(AttrAt(26, 6), colours[6].attr);
-  EXPECT_EQ(AttrAt(7, 8), colours[0].attr);
+                                         ┌────────────────────────────────────┐
+                                         │                                    │
+    ┌──────────────────────┐             │                                    │
+    │ Item 1               │ ───┐        │                                    │
+    │                      │    │        │                                    │
+    │ Item 2               │    │        │                                    │
+    │                      │    │        │                                    │
+    │ Item 3               │    └─────── │                                    │
+    │                      │             │                                    │
+    │ Item 4               │             │                                    │
+    │                      │             │                                    │
+    │ Item 5               │             │                                    │
+    └──────────────────────┘             │                                    │
+                                         └────────────────────────────────────┘
 
-  // Connector of item 1.
-  EXPECT_EQ(RowText(6, 30, 33), "\xC4\xC4\xC4\xBF");
-  for (int y = 7; y <= 9; ++y) EXPECT_EQ(CharAt(33, y), 0xB3) << y;
-  EXPECT_EQ(CharAt(33, 10), 0xC0);
-  EXPECT_EQ(RowText(10, 34, 40), std::string(7, '\xC4'));
-  EXPECT_EQ(CharAt(41, 10), ' ');
-  EXPECT_EQ(AttrAt(30, 6), colours[7].attr);
-  EXPECT_EQ(AttrAt(40, 10), colours[7].attr);
 
-  // Panel frame columns 42..79, rows 3..16.
-  EXPECT_EQ(CharAt(42, 3), 0xDA);
-  EXPECT_EQ(CharAt(79, 16), 0xD9);
+               Press ↑,↓ or a # to select.  [RETURN] to execute.
+)");
+  // Colours by role: title (T), frame (F), the bar padded to the item width
+  // (B), items (t), connector (C), prompt (P); the panel in attribute 0 and
+  // the cells nothing wrote (.).
+  EXPECT_EQ(AttrPicture({1, 1, 80, 19}, {{colours[2].attr, 'T'}, {colours[1].attr, 'F'}, {colours[6].attr, 'B'},
+                                         {colours[0].attr, 't'}, {colours[7].attr, 'C'}, {colours[3].attr, 'P'},
+                                         {0x07, '.'}, {0x00, '0'}}),
+            R"(
+...TTTTTTTTTFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF............................
+................................................................................
+.........................................FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.
+.........................................F.0000000000000000000000000000000000.F.
+....FFFFFFFFFFFFFFFFFFFFFFFF.............F.0000000000000000000000000000000000.F.
+....F.BBBBBBBBBBBBBBBBBBBB.F.CCCCttttttt.F.0000000000000000000000000000000000.F.
+....F......................F.tttCttttttt.F.0000000000000000000000000000000000.F.
+....F.tttttt...............F.tttCttttttt.F.0000000000000000000000000000000000.F.
+....F......................F.tttCttttttt.F.0000000000000000000000000000000000.F.
+....F.tttttt...............F.tttCCCCCCCC.F.0000000000000000000000000000000000.F.
+....F......................F.ttttttttttt.F.0000000000000000000000000000000000.F.
+....F.tttttt...............F.ttttttttttt.F.0000000000000000000000000000000000.F.
+....F......................F.ttttttttttt.F.0000000000000000000000000000000000.F.
+....F.tttttt...............F.ttttttttttt.F.0000000000000000000000000000000000.F.
+....FFFFFFFFFFFFFFFFFFFFFFFF.............F.0000000000000000000000000000000000.F.
+.........................................FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.
+................................................................................
+................................................................................
+.PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP.
+)");
   EXPECT_EQ(currentHelpPage, 11);
 }
 

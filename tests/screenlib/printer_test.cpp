@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screenlib/console.h"
@@ -84,6 +86,15 @@ class PrinterTest : public ScreenTest {
   }
   void UsePrinter(const std::string& path) { ::setenv("DRILL_PRINTER", path.c_str(), 1); }
   void MakeFifo() { ASSERT_EQ(::mkfifo(fifoPath.c_str(), 0600), 0); }
+  // A FIFO with a reader and room for one page, as the printer, with the
+  // given timeout.
+  void UseOnePageFifo(const char* timeoutMs) {
+    MakeFifo();
+    OpenReader();
+    ASSERT_GT(::fcntl(readerFd, F_SETPIPE_SZ, 4096), 0);
+    UsePrinter(fifoPath);
+    ::setenv("DRILL_PRINTER_TIMEOUT_MS", timeoutMs, 1);
+  }
 };
 
 TEST_F(PrinterTest, PlainFileIsCreatedAtTheFirstByteAndAppendedTo) {
@@ -130,11 +141,7 @@ TEST_F(PrinterTest, ReaderGoneMidwayRetriesTheByteNotTaken) {
 }
 
 TEST_F(PrinterTest, DeviceThatTakesNothingForTooLongIsNotReady) {
-  MakeFifo();
-  OpenReader();
-  ASSERT_GT(::fcntl(readerFd, F_SETPIPE_SZ, 4096), 0);
-  UsePrinter(fifoPath);
-  ::setenv("DRILL_PRINTER_TIMEOUT_MS", "100", 1);
+  ASSERT_NO_FATAL_FAILURE(UseOnePageFifo("100"));
   // The reader takes the waiting bytes only when the box is answered.
   onHookCall = [](int) { Drain(); };
   std::string data;
@@ -143,6 +150,25 @@ TEST_F(PrinterTest, DeviceThatTakesNothingForTooLongIsNotReady) {
   Drain();
   EXPECT_FALSE(hookCodes.empty());
   for (int code : hookCodes) EXPECT_EQ(code, 2);
+  EXPECT_EQ(received, data);
+}
+
+// A reader that takes a little at a time keeps the pipe full for far longer
+// than the timeout; it is slow, not gone, so nothing is reported.
+TEST_F(PrinterTest, SlowReaderIsNotAnError) {
+  ASSERT_NO_FATAL_FAILURE(UseOnePageFifo("300"));
+  std::string data(4096 + 10, 'p');
+  std::thread reader([size = data.size()] {
+    char buf[200];
+    for (int rounds = 0; received.size() < size && rounds < 2000; ++rounds) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const ssize_t n = ::read(readerFd, buf, sizeof buf);
+      if (n > 0) received.append(buf, static_cast<size_t>(n));
+    }
+  });
+  Send(data);
+  reader.join();
+  EXPECT_TRUE(hookCodes.empty()) << "reported " << hookCodes.size() << " times";
   EXPECT_EQ(received, data);
 }
 

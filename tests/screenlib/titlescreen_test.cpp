@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -33,39 +35,62 @@ TEST_F(TitleScreenTest, FrameTextsAndBoxStandOnColourOnesBackground) {
   script.Char('q');
   ShowTitleScreen();
   ASSERT_EQ(script.shots.size(), 1u);
-  EXPECT_EQ(Row(1, 1, 2), "\xC9\xCD");
-  EXPECT_EQ(Row(23, 1, 2), "\xC8\xCD");
-  EXPECT_EQ(Row(23, 80, 80), "\xBC");
-  EXPECT_EQ(Attr(1, 1), 0x4F);
-  EXPECT_EQ(Row(24, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(Row(25, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(Picture(script.shots[0], WholeScreen), R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                             University of Corvantha                          ║
+║                              Kodel Vocabulary Drill                          ║
+║                     Settings editor for the vocabulary drill                 ║
+║                                                                              ║
+║                                                                              ║
+║                     Project Director   : Prof. Ilan Brevoth                  ║
+║                     Author & Developer : Dr. Dovrat Halbersten               ║
+║                     Programmer         : Gideon Prauss                       ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                             ┌──────────────────┐                             ║
+║                             │ Project Tellmar  │                             ║
+║                             │ Settings Editor  │                             ║
+║                             └──────────────────┘                             ║
+║                                                                              ║
+║                          Press any key to continue                           ║
+║                                                                              ║
+╚══════════════════════════════════════════════════════════════════════════════╝
 
-  struct Line {
-    int x, y;
-    std::string text;
-    Byte attr;
-  } lines[] = {
-      {20, 5, "           University of Corvantha            ", 0x14},
-      {20, 6, "            Kodel Vocabulary Drill            ", 0x14},
-      {20, 7, std::string(titleNoticeLine), 0x14},
-      {20, 10, "   Project Director   : Prof. Ilan Brevoth        ", 0x1F},
-      {20, 11, "   Author & Developer : Dr. Dovrat Halbersten     ", 0x1F},
-      {20, 12, "   Programmer         : Gideon Prauss             ", 0x1F},
-      {31, 16, "\xDA" + std::string(18, '\xC4') + "\xBF", 0x11},
-      {31, 17, "\xB3 Project Tellmar ", 0x11},
-      {31, 19, "\xC0" + std::string(18, '\xC4') + "\xD9", 0x11},
-      {32, 18, std::string(titleSponsorLine), 0x11},
-      {27, 21, " Press any key to continue", 0x1F},
-  };
-  for (const Line& l : lines) {
-    int end = l.x + static_cast<int>(l.text.size()) - 1;
-    EXPECT_EQ(Row(l.y, l.x, end), l.text) << l.y;
-    EXPECT_EQ(Attr(l.x, l.y), l.attr) << l.y;
-    EXPECT_EQ(Attr(end, l.y), l.attr) << l.y;
-  }
-  EXPECT_EQ(Row(17, 50, 50), "\xB3");
-  EXPECT_EQ(Row(18, 31, 31), "\xB3");
-  EXPECT_EQ(Row(18, 50, 50), "\xB3");
+
+)");
+  // The frame in colour 2; the texts keep colour 1's blue background, the
+  // names and the key prompt white (w), the headings red (r), the box blue
+  // (b); the rest as the first clearing left it (.).
+  EXPECT_EQ(AttrPicture(script.shots[0], {1, 1, 80, 23}, {{0x4F, 'F'}, {0x14, 'r'}, {0x1F, 'w'}, {0x11, 'b'}, {0x0E, '.'}}),
+            R"(
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+F..............................................................................F
+F..............................................................................F
+F..............................................................................F
+F..................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr..............F
+F..................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr..............F
+F..................rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr...........F
+F..............................................................................F
+F..............................................................................F
+F..................wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww..........F
+F..................wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww..........F
+F..................wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww..........F
+F..............................................................................F
+F..............................................................................F
+F..............................................................................F
+F.............................bbbbbbbbbbbbbbbbbbbb.............................F
+F.............................bbbbbbbbbbbbbbbbbb.b.............................F
+F.............................bbbbbbbbbbbbbbbbbb.b.............................F
+F.............................bbbbbbbbbbbbbbbbbbbb.............................F
+F..............................................................................F
+F.........................wwwwwwwwwwwwwwwwwwwwwwwwww...........................F
+F..............................................................................F
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+)");
 }
 
 TEST_F(TitleScreenTest, AnyKeyEndsItWithoutHelpAndLeavesABlankScreen) {

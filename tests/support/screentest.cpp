@@ -1,6 +1,7 @@
 #include "tests/support/screentest.h"
 
 #include "screenlib/console.h"
+#include "screenlib/libstate.h"
 #include "screenlib/settings.h"
 
 void ScreenTest::SetUp() {

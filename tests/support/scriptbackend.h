@@ -44,7 +44,6 @@ class ScriptBackend : public ConsoleBackend {
 // Starts a fresh console on a script backend for each test: start-up state,
 // settings cleared, library state reset.
 class ScreenTest;
-void ResetLibraryState();
 
 // The text of row y, columns x1..x2, as bytes.
 std::string RowText(int y, int x1 = 1, int x2 = 80);

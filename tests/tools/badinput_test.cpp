@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "drillset/settingsfile.h"
+#include "tests/support/testkit.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
+#include "tools/textform.h"
 
 namespace {
 
@@ -95,6 +97,10 @@ const BadText badTexts[] = {
     {"{\"helpPages\": {\"2\": {\"background\": \"0x17\", \"lines\": [7]}}}", "helpPages.2.lines.1",
      "a line must be a text"},
     {"{\"codePage\": 850}", "codePage", "862"},
+    {"{\"codePage\": 1e400}", "codePage", "number overflow parsing '1e400'"},
+    {"{\"menus\": {\"4\": {\"items\": [{\"text\": \"a\", \"page\": -1e999}]}}}", "menus.4.items.1.page",
+     "number overflow"},
+    {"{\"prompts\": {\"listA\": [\"a\", 1E+400]}}", "prompts.listA.2", "number overflow"},
 };
 
 class BadTextForm : public ::testing::TestWithParam<BadText> {};
@@ -113,7 +119,10 @@ TEST_P(BadTextForm, IsReportedByPlaceAndWritesNothing) {
   EXPECT_EQ(dir.Files().size(), 2u) << "a temporary file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadTextForm, ::testing::ValuesIn(badTexts));
+INSTANTIATE_TEST_SUITE_P(Table, BadTextForm, ::testing::ValuesIn(badTexts),
+                         [](const ::testing::TestParamInfo<BadText>& info) {
+                           return TestName(info.param.place) + "_" + std::to_string(info.index);
+                         });
 
 // A valid file to damage.
 std::string GoodFile() {
@@ -153,11 +162,6 @@ TEST(DamagedFile, IsRefusedWithAMessageAndNoOutput) {
     PutWord(f, panels + 38, 5000);  // panel 1 claims 5000 lines
     damages.push_back({"line count", f, "missing or incomplete"});
   }
-  {
-    std::string f = good;
-    PutWord(f, prompts, 25);
-    damages.push_back({"prompt count", f, "prompts.countA: is 25"});
-  }
   for (const Damage& d : damages) {
     ScratchDir dir;
     WriteBytesTo(dir / "HEBREW.FIL", d.bytes);
@@ -166,6 +170,20 @@ TEST(DamagedFile, IsRefusedWithAMessageAndNoOutput) {
     EXPECT_NE(err.find(d.expected), std::string::npos) << d.name << ": " << err;
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"HEBREW.FIL"}) << d.name;
   }
+}
+
+// The editor loads any stored prompt count and uses the lines it reaches
+// within 1..20; the tool dumps the same lines instead of refusing the file.
+TEST(DamagedFile, PromptCountsOutsideTheListAreDumpedAsTheEditorUsesThem) {
+  std::string file = AsString(BuildFromText(R"({"prompts": {"listA": ["one", "two"], "listB": ["b"]}})"));
+  const std::uint64_t prompts = 48 + MenusBytes + ColoursBytes + KeyboardSetBytes;
+  PutWord(file, prompts, 25);
+  PutWord(file, prompts + 2, -3);
+  const Json doc = ParseTextForm(DumpToText(AsBytes(file), 862));
+  ASSERT_EQ(doc["prompts"]["listA"].size(), 20u);
+  EXPECT_EQ(doc["prompts"]["listA"][1], "two");
+  EXPECT_EQ(doc["prompts"]["listA"][19], "");
+  EXPECT_EQ(doc["prompts"]["listB"].size(), 0u);
 }
 
 TEST(CommandLine, AnswersUsageAndHelp) {

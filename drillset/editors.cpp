@@ -1,0 +1,50 @@
+#include "drillset/editors.h"
+
+#include <string>
+
+#include "screenlib/areas.h"
+#include "screenlib/colours.h"
+#include "screenlib/settings.h"
+
+namespace {
+
+void ResetColours() {
+  for (int j = 0; j < ColourCount; ++j) colours[static_cast<size_t>(j)].attr = defaultColours[static_cast<size_t>(j)];
+}
+
+}  // namespace
+
+void HandToEditor(ListKind kind, KeyCode key, int current, int selectedRow) {
+  const bool enter = key == KeyEnter;
+  if (enter && current <= 0) return;
+  switch (kind) {
+    case ListKind::Panels:
+      if (enter) EditPanel(current);
+      break;
+    case ListKind::HelpPages:
+      if (enter) EditHelpPage(current);
+      break;
+    case ListKind::Keyboards:
+      EditKeyboards(key, current);
+      break;
+    case ListKind::PromptsA:
+      EditPromptList(1, key, current);
+      break;
+    case ListKind::PromptsB:
+      EditPromptList(2, key, current);
+      break;
+    case ListKind::Colours:
+      if (enter) {
+        ColourEntry& entry = *ColourAt(current);
+        // The picker previews the colour exactly over the selected row.
+        PickColour(0, entry.attr, ListArea.x, ListArea.Row(selectedRow), "  " + entry.name.Text());
+      } else if (key == KeyF8) {
+        ResetColours();
+      }
+      break;
+  }
+}
+
+// Stand-ins for the editors not yet built: each goes when its module arrives.
+void EditKeyboards(KeyCode, int) {}
+void EditPromptList(int, KeyCode, int) {}

@@ -1,0 +1,17 @@
+// An area of the screen seen as a list of packed lines, one line a row: the
+// panels and help pages are drawn from their lines this way and edited on the
+// screen, then read back.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "screenlib/areas.h"
+#include "screenlib/settings.h"
+
+// Unpacks line i (from 0) into the area.w cells of area row i + 1, straight
+// into ScreenCells; lines past the area's height are left out. Returns the
+// number of lines drawn.
+int DrawPackedLines(std::span<const PackedLine> lines, const Area& area);
+// Packs the first `rows` rows of the area (at most area.h), one line a row.
+std::vector<PackedLine> PackAreaRows(const Area& area, int rows);
