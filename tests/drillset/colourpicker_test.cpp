@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/glyphs.h"
 #include "screenlib/keys.h"
 #include "screenlib/settings.h"
 #include "tests/drillset/pictureeditortest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -99,36 +101,22 @@ TEST_F(ColourPickerTest, OpensOnTheAttributesSwatchesAndMovesTheFrame) {
 
 TEST_F(ColourPickerTest, PictureOfBothRowsWithTheFrameOnEach) {
   Pick(0, 0x00, {KeyDown, KeyEnter});
-  std::string fgRow = " Forground  : ", bgRow = " Background : ";
-  for (int c = 0; c < 32; ++c) fgRow += "\xFE ";
-  for (int c = 0; c < 8; ++c) bgRow += "\xFE ";
-  auto boxed = [](std::string row) {
-    row.resize(79, ' ');
-    row[0] = '\xB3';
-    row[78] = '\xB3';
-    return row;
-  };
-  const std::string top = "\xDA" + std::string(77, '\xC4') + "\xBF";
-  const std::string bottom = "\xC0" + std::string(77, '\xC4') + "\xD9";
-  auto padded = [](std::string row) {
-    row.resize(79, ' ');
-    return row;
-  };
-  const ScreenCopy& onForeground = script.shots[0];
-  EXPECT_EQ(ShotRow(onForeground, 21, 1, 79), top);
-  EXPECT_EQ(ShotRow(onForeground, 22, 1, 79), boxed(fgRow));
-  EXPECT_EQ(ShotRow(onForeground, 23, 1, 79), bottom);
-  EXPECT_EQ(ShotRow(onForeground, 24, 1, 79), padded(bgRow));
-  EXPECT_EQ(ShotRow(onForeground, 25, 1, 79), std::string(79, ' '));
-  const ScreenCopy& onBackground = script.shots[1];
-  EXPECT_EQ(ShotRow(onBackground, 21, 1, 79), std::string(79, ' '));
-  EXPECT_EQ(ShotRow(onBackground, 22, 1, 79), padded(fgRow));
-  EXPECT_EQ(ShotRow(onBackground, 23, 1, 79), top);
-  EXPECT_EQ(ShotRow(onBackground, 24, 1, 79), boxed(bgRow));
-  EXPECT_EQ(ShotRow(onBackground, 25, 1, 79), bottom);
-  // Column 80 is cleared, never framed.
-  for (int y = 21; y <= 25; ++y) EXPECT_EQ(ShotChar(onBackground, 80, y), ' ') << y;
+  EXPECT_EQ(Picture(script.shots[0], ColourPickerArea), R"(
+┌─────────────────────────────────────────────────────────────────────────────┐
+│Forground  : ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ │
+└─────────────────────────────────────────────────────────────────────────────┘
+ Background : ■ ■ ■ ■ ■ ■ ■ ■
+
+)");
+  EXPECT_EQ(Picture(script.shots[1], ColourPickerArea), R"(
+
+ Forground  : ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■ ■
+┌─────────────────────────────────────────────────────────────────────────────┐
+│Background : ■ ■ ■ ■ ■ ■ ■ ■                                                 │
+└─────────────────────────────────────────────────────────────────────────────┘
+)");
   // Each swatch in its own foreground, blinking from 16 on, on colour 1's background.
+  const ScreenCopy& onForeground = script.shots[0];
   for (int c = 1; c < 32; ++c) {
     EXPECT_EQ(ShotAttr(onForeground, SwatchAt(c), 22), (c % 16) | (c >= 16 ? 0x80 : 0)) << c;
   }

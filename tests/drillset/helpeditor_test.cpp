@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 #include "tests/drillset/pictureeditortest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -43,21 +45,43 @@ class HelpEditorTest : public PictureEditorTest {
   static int Page(const ScreenCopy& shot) { return std::stoi(ShotRow(shot, 20, 42, 43)); }
 };
 
-TEST_F(HelpEditorTest, ScreenPicture) {
-  Lines(2);
-  Edit({});
+TEST_F(HelpEditorTest, ScreenPicturesOfTheFirstPageAndOfTheSecondAfterTyping) {
+  Lines(20);
+  Edit({KeyPgDn, 0x01, 'o', 'k'});
+  EXPECT_EQ(Picture(script.shots[0], {1, 1, 80, 2}), R"(
+│ line 1                                                                       │
+│ line 2                                                                       │
+)");
+  EXPECT_EQ(Picture(script.shots.back(), PageEditorScreen), R"(
+│ ☺okline 19                                                                   │
+│ line 20                                                                      │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+│                                                                              │
+└──────────────────────────────────────────────────────────────────────────────┘
+Current color   Background color   Page : 2    Change color : Off   Insert : On
+)");
   const ScreenCopy& shot = script.shots[0];
-  EXPECT_EQ(ShotRow(shot, 1, 1, 80), "\xB3 line 1" + std::string(71, ' ') + "\xB3");
-  EXPECT_EQ(ShotRow(shot, 18, 1, 80), "\xB3" + std::string(78, ' ') + "\xB3");
-  EXPECT_EQ(ShotRow(shot, 19, 1, 80), "\xC0" + std::string(78, '\xC4') + "\xD9");
-  EXPECT_EQ(ShotRow(shot, 20, 1, 80),
-            "Current color   Background color   Page : 1    Change color : Off   Insert : On ");
-  EXPECT_EQ(ShotAttr(shot, 1, 1), 0x0F);
-  EXPECT_EQ(ShotAttr(shot, 1, 2), 0x04);
+  EXPECT_EQ(ShotAttr(shot, 1, 1), 0x0F);  // the open top in colour 1
+  EXPECT_EQ(ShotAttr(shot, 1, 2), 0x04);  // the frame in colour 2
   for (int x : {2, 3, 78, 79}) EXPECT_EQ(ShotAttr(shot, x, 18), background) << x;
   EXPECT_TRUE(ScreenIs(before));
-  ASSERT_EQ(help.lines.size(), 2u);
-  EXPECT_EQ(help.lineCount, 2);
+  ASSERT_EQ(help.lines.size(), 20u);
+  EXPECT_EQ(help.lineCount, 20);
+  EXPECT_EQ(help.lines[18], std::string("\x1E\x4C\x00\x00\x01okline 19", 14));
 }
 
 TEST_F(HelpEditorTest, AnEmptyTextIsOneBlankPageThatDoesNotTurn) {

@@ -9,6 +9,7 @@
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 #include "tests/drillset/pictureeditortest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -181,6 +182,13 @@ TEST_F(PageEditorTest, StatusLineAndKeyLabels) {
   EXPECT_EQ(ShotAttr(shot, 17, 20), marginAttr);
   EXPECT_EQ(ShotAttr(shot, 32, 20), marginAttr);
   EXPECT_EQ(ShotAttr(shot, 36, 20), 0x0F);
+  EXPECT_EQ(Picture(shot, KeyBarArea), R"(
+┌──────┬──────┬──────┬──────┬──────┬──────┬──────┬──────┬──────┬──────┐┌──────┐
+│  F 1 │  F 2 │  F 3 │  F 4 │  F 5 │  F 6 │  F 7 │  F 8 │  F 9 │  F10 ││ ESC  │
+│      │ Help │Change│Change│Change│Color │Delete│Insert│      │      ││      │
+│      │ Keybr│Keybrd│Backgd│Color │On/Off│ Line │ Line │      │      ││      │
+└──────┴──────┴──────┴──────┴──────┴──────┴──────┴──────┴──────┴──────┘└──────┘
+)");
   Edit({}, 0);
   EXPECT_EQ(RowText(20, 36, 47), std::string(12, ' '));
 }

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 #include "tests/drillset/pictureeditortest.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
@@ -39,24 +41,39 @@ class PanelEditorTest : public PictureEditorTest {
   std::string TextRow(const ScreenCopy& shot, int row) { return ShotRow(shot, row, 43, 74); }
 };
 
-TEST_F(PanelEditorTest, ScreenPicture) {
+TEST_F(PanelEditorTest, ScreenPictureAfterTypingGlyphs) {
   Lines({"Hello", "  world"});
-  Edit({});
-  const ScreenCopy& shot = script.shots[0];
-  EXPECT_EQ(ShotRow(shot, 1, 1, 80), "\xDA" + std::string(78, '\xC4') + "\xBF");
-  EXPECT_EQ(ShotRow(shot, 3, 1, 80),
-            "\xB3" + std::string(38, ' ') + "\xDA" + std::string(36, '\xC4') + "\xBF  \xB3");
-  EXPECT_EQ(ShotRow(shot, 4, 40, 77), "\xB3  Hello" + std::string(27, ' ') + "  \xB3");
-  EXPECT_EQ(ShotRow(shot, 5, 40, 77), "\xB3    world" + std::string(25, ' ') + "  \xB3");
-  EXPECT_EQ(ShotRow(shot, 16, 40, 77), "\xC0" + std::string(36, '\xC4') + "\xD9");
-  EXPECT_EQ(ShotRow(shot, 19, 1, 80), "\xC0" + std::string(78, '\xC4') + "\xD9");
-  EXPECT_EQ(ShotRow(shot, 20, 1, 80),
-            "Current color   Background color" + std::string(15, ' ') + "Change color : Off   Insert : On ");
+  Edit({KeyDown, KeyDown, 0x01, 0xC4, 0x99});
+  EXPECT_EQ(Picture(script.shots.back(), PageEditorScreen), R"(
+┌──────────────────────────────────────────────────────────────────────────────┐
+│                                                                              │
+│                                      ┌────────────────────────────────────┐  │
+│                                      │  Hello                             │  │
+│                                      │    world                           │  │
+│                                      │  ☺─ש                               │  │
+│                                      │                                    │  │
+│                                      │                                    │  │
+│                                      │                                    │  │
+│                                      │                                    │  │
+│                                      │                                    │  │
+│                                      │                                    │  │
+│                                      │                                    │  │
+│                                      │                                    │  │
+│                                      │                                    │  │
+│                                      └────────────────────────────────────┘  │
+│                                                                              │
+│                                                                              │
+└──────────────────────────────────────────────────────────────────────────────┘
+Current color   Background color               Change color : Off   Insert : On
+)");
+  const ScreenCopy& shot = script.shots.back();
   for (int x : {42, 43, 74, 75}) EXPECT_EQ(ShotAttr(shot, x, 15), background) << x;
   EXPECT_EQ(ShotAttr(shot, 41, 15), 0x0F);
   EXPECT_EQ(ShotAttr(shot, 17, 20), background);
   // The editor gives the screen back as it found it.
   EXPECT_TRUE(ScreenIs(before));
+  ASSERT_EQ(panel.lines.size(), 3u);
+  EXPECT_EQ(panel.lines[2], std::string("\x1E\x20\x00\x00\x01\xC4\x99", 7));
 }
 
 TEST_F(PanelEditorTest, TypingIsSavedAsPackedLinesWithBlankRowsDropped) {
