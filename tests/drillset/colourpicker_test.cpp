@@ -1,4 +1,5 @@
 #include "drillset/colourpicker.h"
+#include "drillset/listscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,25 @@ TEST_F(ColourPickerTest, ReadsKeysWithoutHelp) {
   EXPECT_EQ(attr, 0x1F);
   EXPECT_EQ(script.shots.size(), 2u);
   EXPECT_EQ(script.shots[0], script.shots[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// From the colour list: Enter opens the picker with the entry's name as the
+// preview, over the selected row.
+TEST_F(ColourPickerTest, TheColourListPicksTheSelectedEntryOverItsRow) {
+  for (int i = 1; i <= 4; ++i) colours[static_cast<size_t>(i - 1)].name.Set("Entry " + std::to_string(i));
+  colours[2].attr = 0x1F;
+  script.Key(KeyDown).Key(KeyDown).Key(KeyEnter).Key(KeyLeft).Key(KeyEnter).Key(KeyEsc);
+  KeyCode key = 0;
+  RunListScreen(6, key);
+  const ScreenCopy& inPicker = script.shots[3];
+  EXPECT_EQ(ShotRow(inPicker, 4, 3, 11), "  Entry 3");
+  EXPECT_EQ(ShotAttr(inPicker, 5, 4), 0x1F);
+  EXPECT_EQ(ShotAttr(script.shots[4], 5, 4), 0x1E);  // the preview follows the choice
+  EXPECT_EQ(colours[2].attr, 0x1E);
 }
 
 }  // namespace
