@@ -128,10 +128,13 @@ class PageEditorsE2E : public ::testing::Test {
     ASSERT_TRUE(s.WaitForExit(status));
     EXPECT_EQ(status, 0);
   }
+  // Polls until the row shows text (UTF-8) from column x1 on.
   static bool WaitForRow(TmuxSession& s, int row, int x1, const std::string& text) {
+    int glyphs = 0;
+    for (char c : text)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++glyphs;
     for (int waited = 0; waited < 5000; waited += 50) {
-      if (Columns(s.Lines()[static_cast<size_t>(row - 1)], x1, x1 + static_cast<int>(text.size()) - 1) == text)
-        return true;
+      if (Columns(s.Lines()[static_cast<size_t>(row - 1)], x1, x1 + glyphs - 1) == text) return true;
       usleep(50 * 1000);
     }
     return false;
@@ -205,6 +208,11 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   EXPECT_EQ(Columns(s.Lines()[0], 3, 9), "line 20");
   s.Type("End ");
   ASSERT_TRUE(s.WaitForText("End line 20"));
+  // A pasted block fills the rows below, each line break an Enter.
+  s.SendKeys({"Enter"});
+  s.Paste("╔═╗\n║☺║");
+  ASSERT_TRUE(WaitForRow(s, 3, 3, "║☺║"));
+  EXPECT_EQ(Columns(s.Lines()[1], 3, 6), "╔═╗ ");
   // PgDn from the last page with text makes page 3; PgUp goes back.
   s.SendKeys({"NPage"});
   ASSERT_TRUE(s.WaitForText("Page : 3"));
@@ -226,11 +234,13 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   ASSERT_TRUE(s.WaitForExit(status));
 
   const StoredFile saved = Saved();
-  ASSERT_EQ(saved.HelpLineCount(1), 19);
+  ASSERT_EQ(saved.HelpLineCount(1), 21);
   const std::vector<std::string> lines = saved.HelpLines(1);
-  ASSERT_EQ(lines.size(), 19u);
+  ASSERT_EQ(lines.size(), 21u);
   for (int i = 0; i < 18; ++i) EXPECT_EQ(lines[i], Packed(helpBackground, 76, "line " + std::to_string(i + 2))) << i;
   EXPECT_EQ(lines[18], Packed(helpBackground, 76, "End line 20"));
+  EXPECT_EQ(lines[19], Packed(helpBackground, 76, "\xC9\xCD\xBB"));
+  EXPECT_EQ(lines[20], Packed(helpBackground, 76, "\xBA\x01\xBA"));
 
   // Started again, F1 on the first item shows the edited text.
   TmuxSession again(folder.string(), ProgramPath("drillset"));
