@@ -1,7 +1,8 @@
 // The terminal backend on a pseudo-terminal of 80x25 for the benchmarks of
 // what the user's terminal receives: the keys arrive as the terminal's own
 // escape sequences, and every byte the backend writes is counted on the far
-// side, beside the cells that changed.
+// side, beside the cells that changed and a plain minimal encoding of each
+// change.
 #include "bench/ptyharness.h"
 
 #include <fcntl.h>
@@ -22,10 +23,13 @@
 
 #include "screenlib/backend.h"
 #include "screenlib/console.h"
+#include "screenlib/glyphs.h"
 #include "screenlib/terminal.h"
 
-// Last: its macros (move, erase, timeout, ...) must not reach the headers above.
-#include <curses.h>
+// Last: its capability macros must not reach the headers above.
+#include <term.h>
+#undef lines
+#undef columns
 
 namespace {
 
@@ -158,6 +162,39 @@ int ChangedCells(const Byte* a, const Byte* b) {
   return n;
 }
 
+// The bytes of a plain minimal encoding of the change from a to b, on a
+// terminal of 16 colours: an absolute cursor move per run of changed cells,
+// one SGR per attribute change naming only what changed, the glyphs in
+// UTF-8, then the cursor. pen is the attribute the terminal holds (-1: none).
+long MinimalBytes(const Byte* a, const Byte* b, int cursorX, int cursorY, int& pen) {
+  auto digits = [](int n) { return n >= 10 ? 2 : 1; };
+  long bytes = 0;
+  int atX = -1, atY = -1;  // where the cursor is after the last glyph
+  for (int y = 1; y <= ScreenRows; ++y) {
+    for (int x = 1; x <= ScreenColumns; ++x) {
+      int o = CellOffset(x, y);
+      if (a[o] == b[o] && a[o + 1] == b[o + 1]) continue;
+      if (atX != x || atY != y) bytes += 4 + digits(y) + digits(x);  // ESC [ y ; x H
+      int attr = b[o + 1];
+      if (attr != pen) {
+        int params = 0, length = 0;
+        if (pen < 0 || (attr & 0x0F) != (pen & 0x0F)) ++params, length += 2;
+        if (pen < 0 || (attr & 0x70) != (pen & 0x70)) ++params, length += 2;
+        if (pen < 0 || (attr & 0x80) != (pen & 0x80)) ++params, length += (attr & 0x80) ? 1 : 2;
+        bytes += 3 + length + params - 1;  // ESC [ params m
+        pen = attr;
+      }
+      std::string glyph;
+      AppendUtf8(glyph, GlyphOf(b[o], 862));
+      bytes += static_cast<long>(glyph.size());
+      atX = x + 1;
+      atY = y;
+    }
+  }
+  if (atX != cursorX || atY != cursorY) bytes += 4 + digits(cursorY) + digits(cursorX);
+  return bytes;
+}
+
 // --- The keystrokes of one benchmark ----------------------------------------
 
 struct KeyStep {
@@ -179,7 +216,8 @@ struct KeyRun {
   bool pressed = false;  // a key was sent and its output not yet counted
   bool failed = false;
   long fullRepaint = 0;
-  long long bytes = 0, keys = 0, changed = 0;
+  long long bytes = 0, keys = 0, changed = 0, minimal = 0;
+  int cursorX = 1, cursorY = 1, pen = -1;
   std::vector<long long> bytesOfStep;
   double cpuSeconds = 0, stepStart = 0;
   Byte presented[VisibleBytes] = {};
@@ -195,6 +233,8 @@ class MeasuringBackend : public ConsoleBackend {
  public:
   void Present(const Byte* cells, int cursorX, int cursorY) override {
     std::memcpy(run.presented, cells, VisibleBytes);
+    run.cursorX = cursorX;
+    run.cursorY = cursorY;
     run.terminal->Present(cells, cursorX, cursorY);
   }
   bool KeyAvailable() override { return run.terminal->KeyAvailable(); }
@@ -224,6 +264,7 @@ RawKey MeasuringBackend::WaitKey() {
     run.bytes += n;
     run.bytesOfStep[(run.next + run.cycle.size() - 1) % run.cycle.size()] += n;
     run.changed += ChangedCells(run.presented, run.atLastKey);
+    run.minimal += MinimalBytes(run.atLastKey, run.presented, run.cursorX, run.cursorY, run.pen);
     ++run.keys;
   }
   std::memcpy(run.atLastKey, run.presented, VisibleBytes);
@@ -298,6 +339,8 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
 
   const double keysDone = static_cast<double>(run.keys);
   state.counters["bytes_per_key"] = static_cast<double>(run.bytes) / keysDone;
+  state.counters["minimal_bytes_per_key"] = static_cast<double>(run.minimal) / keysDone;
+  if (run.minimal > 0) state.counters["bytes_vs_minimal"] = static_cast<double>(run.bytes) / static_cast<double>(run.minimal);
   state.counters["changed_cells"] = static_cast<double>(run.changed) / keysDone;
   state.counters["full_repaint_bytes"] = static_cast<double>(run.fullRepaint);
   state.counters["cpu_us_per_key"] = run.cpuSeconds * 1e6 / keysDone;

@@ -1,6 +1,8 @@
 // Load and save of a full-size HEBREW.FIL (30 panels of 12 lines, 30 help
 // pages of 2,000 lines), beside a plain copy of the same file with the same
-// flush and rename, which is the floor a save cannot go below.
+// flush and rename (file and folder), which is the floor a save cannot go
+// below. The save starts from the bytes read at load, so unlike the copy it
+// reads nothing.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -105,6 +107,9 @@ void BM_PlainCopy(benchmark::State& state) {
     ::close(out);
     ::close(in);
     ::rename("copy.tmp", "copy.fil");
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+    ::fsync(folder);
+    ::close(folder);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(SettingsFileName)));
 }

@@ -3,8 +3,9 @@
 // pseudo-terminal of 80x25, the keys arrive as the terminal's own escape
 // sequences, and every byte the backend writes is counted on the far side.
 // The output should grow with the cells that changed, not with the screen, so
-// each run also reports the changed cells per key and the bytes of the first,
-// full repaint.
+// each run also reports the changed cells per key, the bytes of the first,
+// full repaint, and the bytes of a plain minimal encoding of each change
+// (bytes_vs_minimal at or below 1 means the backend sends no more than it).
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -1,14 +1,11 @@
 #include "drillset/settingsfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
+
+#include "screenlib/filelayer.h"
 
 const char* const SettingsFileName = "HEBREW.FIL";
 std::array<Float48, 8> sectionPos;
@@ -71,7 +68,7 @@ void WriteBytes(BlockFile& file, const Byte* src, int count, std::uint64_t& offs
 
 // --- The layout -----------------------------------------------------------------
 namespace {
-constexpr int HeaderBytes = 48;
+constexpr int HeaderBytes = SettingsHeaderBytes;
 constexpr int LineArea = 7;
 
 struct SectionInfo {
@@ -187,6 +184,9 @@ void PutLines(BlockFile& file, Float48& pos, std::int16_t& count, const std::vec
 }  // namespace
 
 void DecodeSettingsFile(const BlockFile& file) {
+  if (file.bytes.size() > LargestSettingsFile)
+    Damaged(file, "the file is far larger than any settings file (" + std::to_string(file.bytes.size()) +
+                      " bytes; the format describes at most " + std::to_string(LargestSettingsFile) + ")");
   std::uint64_t cursor = 0;
   Byte header[HeaderBytes];
   ReadBytes(file, header, HeaderBytes, cursor);
@@ -231,180 +231,95 @@ void UpdateSettingsFile(BlockFile& file) {
 
 // --- The file on disk --------------------------------------------------------------
 namespace {
+BlockFile loadedImage;  // the bytes as loaded: the save starts from them
+OpenedFile loadedFrom;  // the file they came from, open until the save
+
 std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")"; }
 
-// Opens the settings file for reading and writing, as both load and save
-// need: a file that cannot be written fails before anything is edited.
-int OpenForUpdate(const std::string& name, struct stat& st) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int err = errno;
-    const int code = DosOpenErrorFromErrno(err);
-    if (err == ENOENT) RunError(code, std::string(SettingsFileName) + " was not found in the current folder");
-    if (err == EISDIR) RunError(code, name + " is a folder, not a file");
-    if (code == 5) RunError(code, name + " cannot be opened for reading and writing" + Reason(err));
-    RunError(code, name + " could not be opened" + Reason(err));
+[[noreturn]] void LoadFailed(const std::string& name, const FileError& e) {
+  switch (e.kind) {
+    case FileError::Kind::Folder:
+      RunError(5, name + " is a folder, not a file");
+    case FileError::Kind::NotRegular:
+      RunError(5, name + " is not a regular file");
+    case FileError::Kind::TooLarge:
+      RunError(100, name + " is damaged: the file is far larger than any settings file (" + std::to_string(e.size) +
+                        " bytes; the format describes at most " + std::to_string(LargestSettingsFile) + ")");
+    default:
+      break;
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    RunError(5, name + " is not a regular file");
-  }
-  return fd;
+  if (!e.step.empty()) RunError(DosErrorFromErrno(e.err, false), name + " could not be read" + Reason(e.err));
+  const int code = DosOpenErrorFromErrno(e.err);
+  if (e.err == ENOENT) RunError(code, std::string(SettingsFileName) + " was not found in the current folder");
+  if (code == 5) RunError(code, name + " cannot be opened for reading and writing" + Reason(e.err));
+  RunError(code, name + " could not be opened" + Reason(e.err));
 }
 
-void ReadWholeFile(int fd, BlockFile& file, const struct stat& st) {
-  file.bytes.clear();
-  // No offset of the format reaches this far, so such a file is not a
-  // settings file; reading it whole would only exhaust memory.
-  if (static_cast<std::uint64_t>(st.st_size) >= LargestFile) {
-    ::close(fd);
-    Damaged(file, "the file is far larger than any settings file");
+[[noreturn]] void SaveFailed(const std::string& name, const FileError& e) {
+  if (e.kind == FileError::Kind::NotTheLoadedFile) {
+    const std::string what = name +
+                             " is no longer the file that was loaded (another file or a link was put in its "
+                             "place), so neither was touched";
+    if (!e.savedAs.empty()) RunError(5, what + "; the edited settings were saved as " + e.savedAs);
+    RunError(DosErrorFromErrno(e.err, true),
+             what + "; the edited settings could not be saved beside it either: " + e.step + Reason(e.err));
   }
-  file.bytes.reserve(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0));
-  Byte buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      RunError(DosErrorFromErrno(err, false), file.name + " could not be read" + Reason(err));
-    }
-    file.bytes.insert(file.bytes.end(), buffer, buffer + n);
-  }
+  RunError(DosErrorFromErrno(e.err, true),
+           name + " could not be saved: " + e.step + Reason(e.err) +
+               (e.oldIntact ? "; the old file is unchanged" : "; it is now partly overwritten and may no longer load"));
 }
 
-BlockFile ReadSettingsFile(struct stat& st, int& fd) {
-  BlockFile file;
-  file.name = FindFileNoCase(SettingsFileName);
-  fd = OpenForUpdate(file.name, st);
-  ReadWholeFile(fd, file, st);
-  return file;
+// Opened for reading and writing, as both load and save need: a file that
+// cannot be written fails before anything is edited.
+BlockFile ReadSettingsImage(OpenedFile& opened) {
+  BlockFile image;
+  image.name = FindFileNoCase(SettingsFileName);
+  try {
+    image.bytes = ReadWholeFile(image.name, {FileAccess::ReadWrite, LargestSettingsFile, true}, &opened);
+  } catch (const FileError& e) {
+    LoadFailed(image.name, e);
+  }
+  return image;
 }
 
-// The new content goes to a temporary file beside the settings file, which is
-// renamed over it only once written in full: a failure leaves the old file.
-struct TempFile {
-  std::string path;
-  int fd = -1;
-  bool renamed = false;
-  ~TempFile() {
-    if (fd >= 0) ::close(fd);
-    if (!path.empty() && !renamed) ::unlink(path.c_str());
-  }
-};
-
-[[noreturn]] void SaveFailed(const BlockFile& file, int err, const std::string& step) {
-  RunError(DosErrorFromErrno(err, true),
-           file.name + " could not be saved: " + step + Reason(err) + "; the old file is unchanged");
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes the new content over the old in the open file: what the update in
-// place does, for files that a replacement would change in other ways.
-void UpdateInPlace(const BlockFile& file, int fd) {
-  const Byte* p = file.bytes.data();
-  size_t left = file.bytes.size();
-  off_t at = 0;
-  while (left > 0) {
-    const ssize_t n = ::pwrite(fd, p, left, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      RunError(101, file.name + " could not be saved in full" + Reason(n < 0 ? errno : ENOSPC));
-    p += n;
-    at += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) RunError(101, file.name + " could not be flushed to the disk" + Reason(errno));
-}
-
-// Replaces the file by a new one with the new content; false when that would
-// lose something an update in place keeps (the folder is not writable, the
-// owner cannot be kept, the file has other hard links), so nothing was done.
-bool ReplaceFile(const BlockFile& file, const struct stat& st) {
-  if (st.st_nlink > 1) return false;
-  // A link named HEBREW.FIL keeps pointing at the file it names.
-  std::string target = file.name;
-  struct stat link;
-  if (::lstat(file.name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* real = ::realpath(file.name.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  const std::string folder = FolderOf(target);
-  const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-
-  TempFile temp;
-  std::string pattern = folder + "/." + base + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  temp.fd = ::mkstemp(name.data());
-  if (temp.fd < 0) {
-    if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
-    SaveFailed(file, errno, "no temporary file could be made in its folder");
-  }
-  temp.path = name.data();
-
-  // Only a privileged user may give a file to another owner; where the owner
-  // or group would change, the file is updated in place instead.
-  struct stat made;
-  if (::fchown(temp.fd, st.st_uid, st.st_gid) != 0 &&
-      (::fstat(temp.fd, &made) != 0 || made.st_uid != st.st_uid || made.st_gid != st.st_gid))
-    return false;
-  if (::fchmod(temp.fd, st.st_mode & 07777) != 0) SaveFailed(file, errno, "its permissions could not be kept");
-
-  const Byte* p = file.bytes.data();
-  size_t left = file.bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(temp.fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) SaveFailed(file, n < 0 ? errno : ENOSPC, "the new content could not be written");
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(temp.fd) != 0) SaveFailed(file, errno, "the new content could not be flushed to the disk");
-  const int fd = temp.fd;
-  temp.fd = -1;
-  if (::close(fd) != 0) SaveFailed(file, errno, "the new content could not be written");
-  if (::rename(temp.path.c_str(), target.c_str()) != 0) SaveFailed(file, errno, "the new file could not replace it");
-  temp.renamed = true;
-
-  // The rename is done; flushing the folder makes it last across a crash.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+// The order of an update in place: the sections that stand alone, then the
+// line area together with the two sections that point into it, then the header.
+InPlaceSteps SaveSteps(const BlockFile& image) {
+  const std::array<std::uint64_t, 8> at = SectionOffsets(image);
+  auto section = [&at](int k) { return FileRegion{at[k], static_cast<std::uint64_t>(sections[k].bytes)}; };
+  return {{section(2), section(3), section(4)},
+          {{at[LineArea], image.bytes.size() - at[LineArea]}, section(5), section(6)},
+          {{0, SettingsHeaderBytes}}};
 }
 }  // namespace
 
+void LoadSettingsFromImage(BlockFile image) {
+  loadedFrom = {};
+  loadedImage = {};
+  DecodeSettingsFile(image);
+  loadedImage = std::move(image);
+}
+
+BlockFile SaveSettingsToImage() {
+  BlockFile next = loadedImage;
+  UpdateSettingsFile(next);
+  return next;
+}
+
 void LoadSettings() {
-  struct stat st;
-  int fd = -1;
-  BlockFile file = ReadSettingsFile(st, fd);
-  ::close(fd);
-  DecodeSettingsFile(file);
+  OpenedFile opened;
+  LoadSettingsFromImage(ReadSettingsImage(opened));
+  loadedFrom = std::move(opened);
 }
 
 void SaveSettings() {
-  struct stat st;
-  int fd = -1;
-  BlockFile file = ReadSettingsFile(st, fd);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  UpdateSettingsFile(file);
-  if (!ReplaceFile(file, st)) UpdateInPlace(file, fd);
+  // Without a load in this run, the save starts from the file as it is.
+  if (!loadedFrom.handle.IsOpen()) loadedImage = ReadSettingsImage(loadedFrom);
+  BlockFile next = SaveSettingsToImage();
+  try {
+    SaveWholeFile(next.name, loadedFrom, loadedImage.bytes, next.bytes, SaveSteps(next));
+  } catch (const FileError& e) {
+    SaveFailed(next.name, e);
+  }
+  loadedImage = std::move(next);
 }

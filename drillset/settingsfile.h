@@ -9,7 +9,19 @@
 #include "screenlib/settings.h"
 
 constexpr int BlockSize = 128;
+constexpr int SettingsHeaderBytes = 48;
 extern const char* const SettingsFileName;  // "HEBREW.FIL"
+
+// The largest file the format can describe: the header, the six sections,
+// every menu with the most items a count can give, and every panel and help
+// page with the most lines, each line at its longest (length byte and 255
+// bytes), in whole blocks. A larger file is refused before it is read.
+constexpr std::uint64_t LargestSettingsFile =
+    (SettingsHeaderBytes + MenusBytes + ColoursBytes + KeyboardSetBytes + PromptsBytes + PanelsBytes +
+     HelpPagesBytes + std::uint64_t{MenuCount} * INT16_MAX * MenuItemBytes +
+     std::uint64_t{PanelCount + HelpPageCount} * INT16_MAX * 256 + BlockSize - 1) /
+    BlockSize * BlockSize;
+static_assert(LargestSettingsFile == 531'490'304);
 
 // The file's bytes, moved in whole 128-byte blocks.
 struct BlockFile {
@@ -27,12 +39,21 @@ void WriteBytes(BlockFile& file, const Byte* src, int count, std::uint64_t& offs
 extern std::array<Float48, 8> sectionPos;
 
 // HEBREW.FIL in the current directory (found regardless of case), opened for
-// reading and writing. Saving writes the updated content to a temporary file
-// beside it and renames that over the file, keeping its permissions.
+// reading and writing, and kept open from the load to the save. Saving
+// starts from the bytes read at load, and goes to the file that was loaded:
+// a new file beside it renamed over it (keeping its mode, owner, ACL and
+// attributes), or an update in place where that would lose something. If
+// the name no longer refers to that file, the settings go beside it under a
+// new name instead and the save ends with a run-time error that says so.
 void LoadSettings();
 void SaveSettings();
 
-// The same, on the file's bytes in memory: fill the settings from them, or
-// apply the save to them (the old tail past the line area stays).
+// The same in memory: load from the file's bytes (kept as the image the
+// save starts from), and the bytes the save writes.
+void LoadSettingsFromImage(BlockFile image);
+BlockFile SaveSettingsToImage();
+
+// On the file's bytes in memory: fill the settings from them, or apply the
+// save to them (the old tail past the line area stays).
 void DecodeSettingsFile(const BlockFile& file);
 void UpdateSettingsFile(BlockFile& file);

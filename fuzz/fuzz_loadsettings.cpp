@@ -1,8 +1,7 @@
-// Any bytes as HEBREW.FIL: loading either fills the settings or ends with a
-// run-time error, never touching memory outside its arrays. A file that
-// loads must load again, to the same lines, after the save's update.
-#include <unistd.h>
-
+// Any bytes as HEBREW.FIL, all in memory: loading either fills the settings
+// or ends with a run-time error, never touching memory outside its arrays.
+// A file that loads is saved; the saved bytes load again to the same six
+// sections and lists, and saving those gives the same bytes once more.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,17 +9,42 @@
 #include "drillset/settingsfile.h"
 
 namespace {
-struct AllLines {
+// Everything a load fills: the six section images and the lists.
+struct AllSettings {
+  std::vector<Byte> sections;
+  std::vector<std::vector<MenuItem>> items;
   std::array<std::vector<PackedLine>, PanelCount> panel;
   std::array<std::vector<PackedLine>, HelpPageCount> help;
-  bool operator==(const AllLines&) const = default;
 };
 
-AllLines CurrentLines() {
-  AllLines all;
+AllSettings CurrentSettings() {
+  AllSettings all;
+  auto image = [&all](int bytes, void (*encode)(Byte*)) {
+    const size_t at = all.sections.size();
+    all.sections.resize(at + static_cast<size_t>(bytes));
+    encode(all.sections.data() + at);
+  };
+  image(MenusBytes, EncodeMenus);
+  image(ColoursBytes, EncodeColours);
+  image(KeyboardSetBytes, EncodeKeyboardSet);
+  image(PromptsBytes, EncodePrompts);
+  image(PanelsBytes, EncodePanels);
+  image(HelpPagesBytes, EncodeHelpPages);
+  for (const MenuDef& m : menus) all.items.push_back(m.items);
   for (int i = 0; i < PanelCount; ++i) all.panel[i] = panels[i].lines;
   for (int i = 0; i < HelpPageCount; ++i) all.help[i] = helpPages[i].lines;
   return all;
+}
+
+bool Same(const AllSettings& a, const AllSettings& b) {
+  if (a.sections != b.sections || a.panel != b.panel || a.help != b.help || a.items.size() != b.items.size())
+    return false;
+  for (size_t m = 0; m < a.items.size(); ++m) {
+    if (a.items[m].size() != b.items[m].size()) return false;
+    for (size_t j = 0; j < a.items[m].size(); ++j)
+      if (a.items[m][j].text.raw != b.items[m][j].text.raw || a.items[m][j].page != b.items[m][j].page) return false;
+  }
+  return true;
 }
 
 [[noreturn]] void Fail(const std::string& why) {
@@ -29,33 +53,22 @@ AllLines CurrentLines() {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/drill-fuzz-XXXXXX";
-  if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) Fail("no scratch folder");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  FILE* f = std::fopen(SettingsFileName, "wb");
-  if (f == nullptr) Fail("HEBREW.FIL cannot be written");
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-
   ClearSettings();
   try {
-    LoadSettings();
+    LoadSettingsFromImage(BlockFile{SettingsFileName, std::vector<Byte>(data, data + size)});
   } catch (const ProgramHalt&) {
     return 0;
   }
-  const AllLines loaded = CurrentLines();
-  BlockFile file{SettingsFileName, std::vector<Byte>(data, data + size)};
   try {
-    UpdateSettingsFile(file);
+    const BlockFile saved = SaveSettingsToImage();
+    const AllSettings before = CurrentSettings();
     ClearSettings();
-    DecodeSettingsFile(file);
+    LoadSettingsFromImage(saved);
+    if (!Same(CurrentSettings(), before)) Fail("a saved file loads to other settings");
+    if (SaveSettingsToImage().bytes != saved.bytes) Fail("a second save gives other bytes");
   } catch (const ProgramHalt& halt) {
-    Fail("a saved file does not load: " + halt.report);
+    Fail("a loaded file does not save and load again: " + halt.report);
   }
-  if (!(CurrentLines() == loaded)) Fail("a saved file loads to other lines");
   return 0;
 }

@@ -1,6 +1,6 @@
 // The seam below the console: what shows the cells and supplies the keys.
-// The terminal backend (ncursesw) serves the programs; the script backend
-// serves the tests.
+// The terminal backend (our own encoder and key decoder on terminfo) serves
+// the programs; the script backend serves the tests.
 #pragma once
 
 #include "screenlib/console.h"

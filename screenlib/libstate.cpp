@@ -3,6 +3,7 @@
 #include "screenlib/colours.h"
 #include "screenlib/console.h"
 #include "screenlib/diskerror.h"
+#include "screenlib/filelayer.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 
@@ -13,4 +14,5 @@ void ResetLibraryState() {
   ResetColourState();
   ResetMenuState();
   ResetDiskErrorState();
+  ResetFileLayerState();
 }

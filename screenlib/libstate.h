@@ -5,7 +5,8 @@
 
 // The console as at start-up (screen, cursor, window, attribute, pending key,
 // disk-error hook), the printer closed, the settings cleared, no colour
-// chosen, the narrow key bar, no help page, no saved disk-error hook. The
-// backend in use is kept. Program-level state (the settings file's section
-// positions in drillset) is not the library's and is not reset here.
+// chosen, the narrow key bar, no help page, no saved disk-error hook, the
+// file layer's test seam off. The backend in use is kept. Program-level state
+// (the settings file's section positions and the file kept from the load in
+// drillset) is not the library's and is not reset here.
 void ResetLibraryState();

@@ -1,17 +1,21 @@
-// Key decoding of the terminal backend: curses key codes and typed characters
-// into PC key reports (a character, or 0 and a scan code).
-#include <curses.h>
+// Key decoding of the terminal backend: the terminal's bytes into PC key
+// reports. Whatever the terminal type claims, the sequences the common
+// terminals send are understood (CSI and SS3 forms, xterm's modifier
+// parameters, the application keypad); the terminal description's own key
+// strings come first.
+#include "screenlib/terminalkeys.h"
 
+#include <algorithm>
 #include <array>
-#include <string_view>
 
-#include "screenlib/terminal.h"
+#include "screenlib/glyphs.h"
 
 namespace {
 
-constexpr Byte ScanHome = 0x47, ScanUp = 0x48,
-               ScanPgUp = 0x49, ScanLeft = 0x4B, ScanRight = 0x4D, ScanEnd = 0x4F, ScanDown = 0x50,
-               ScanPgDn = 0x51, ScanIns = 0x52, ScanDel = 0x53;
+constexpr char Esc = 27;
+
+constexpr Byte ScanHome = 0x47, ScanUp = 0x48, ScanPgUp = 0x49, ScanLeft = 0x4B, ScanRight = 0x4D, ScanEnd = 0x4F,
+               ScanDown = 0x50, ScanPgDn = 0x51, ScanIns = 0x52, ScanDel = 0x53, ScanBackTab = 0x0F;
 
 // F1..F12 with no modifier, Shift, Ctrl and Alt, as the PC keyboard reports them.
 constexpr Byte functionScans[4][12] = {
@@ -24,9 +28,10 @@ enum Modifier { None = 0, Shift = 1, Ctrl = 2, Alt = 3 };
 
 // The cursor block: plain, Ctrl and Alt scan codes.
 struct CursorKey {
-  std::string_view capName;  // the terminfo stem of its modified forms
+  const char* capName;  // the terminfo stem of its modified forms
   Byte plain, ctrl, alt;
 };
+enum CursorIndex { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
 constexpr std::array<CursorKey, 10> cursorKeys = {{
     {"kHOM", ScanHome, 0x77, 0x97},
     {"kUP", ScanUp, 0x8D, 0x98},
@@ -46,39 +51,388 @@ struct AltChar {
   Byte scan;
 };
 constexpr AltChar altChars[] = {
-    {'q', 0x10}, {'w', 0x11}, {'e', 0x12}, {'r', 0x13}, {'t', 0x14}, {'y', 0x15}, {'u', 0x16},
-    {'i', 0x17}, {'o', 0x18}, {'p', 0x19}, {'[', 0x1A}, {']', 0x1B}, {'a', 0x1E}, {'s', 0x1F},
-    {'d', 0x20}, {'f', 0x21}, {'g', 0x22}, {'h', 0x23}, {'j', 0x24}, {'k', 0x25}, {'l', 0x26},
-    {';', 0x27}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B}, {'z', 0x2C}, {'x', 0x2D}, {'c', 0x2E},
-    {'v', 0x2F}, {'b', 0x30}, {'n', 0x31}, {'m', 0x32}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
-    {'1', 0x78}, {'2', 0x79}, {'3', 0x7A}, {'4', 0x7B}, {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E},
-    {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83}, {8, 0x0E}, {127, 0x0E},
-    {13, 0x1C}, {10, 0x1C}, {9, 0xA5},
+    {'q', 0x10},  {'w', 0x11}, {'e', 0x12}, {'r', 0x13}, {'t', 0x14}, {'y', 0x15}, {'u', 0x16},  {'i', 0x17},
+    {'o', 0x18},  {'p', 0x19}, {'[', 0x1A}, {']', 0x1B}, {'a', 0x1E}, {'s', 0x1F}, {'d', 0x20},  {'f', 0x21},
+    {'g', 0x22},  {'h', 0x23}, {'j', 0x24}, {'k', 0x25}, {'l', 0x26}, {';', 0x27}, {'\'', 0x28}, {'`', 0x29},
+    {'\\', 0x2B}, {'z', 0x2C}, {'x', 0x2D}, {'c', 0x2E}, {'v', 0x2F}, {'b', 0x30}, {'n', 0x31},  {'m', 0x32},
+    {',', 0x33},  {'.', 0x34}, {'/', 0x35}, {'1', 0x78}, {'2', 0x79}, {'3', 0x7A}, {'4', 0x7B},  {'5', 0x7C},
+    {'6', 0x7D},  {'7', 0x7E}, {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83},  {8, 0x0E},
+    {127, 0x0E},  {13, 0x1C},  {10, 0x1C},  {9, 0xA5},
 };
 
-bool Scan(Byte scan, RawKey& key) {
-  key = {0, scan};
-  return true;
+constexpr RawKey ScanKey(Byte scan) { return RawKey{0, scan}; }
+
+// xterm's modifier parameter (2 Shift, 3 Alt, 5 Ctrl, ... up to 16, with Meta)
+// as the PC modifier that counts: Ctrl over Alt over Shift.
+Modifier ModifierOf(int parameter) {
+  int bits = parameter >= 2 && parameter <= 16 ? parameter - 1 : 0;
+  if (bits & 4) return Ctrl;
+  if (bits & 2) return Alt;
+  if (bits & 1) return Shift;
+  return None;
 }
 
-// "kLFT5": the stem of a cursor key and xterm's modifier digit (2 Shift,
-// 3 Alt, 5 Ctrl, combinations up to 8).
-bool DecodeModifiedCursorKey(std::string_view name, RawKey& key) {
-  if (name.size() < 3) return false;
-  char digit = name.back();
-  if (digit < '2' || digit > '8') return false;
-  std::string_view stem = name.substr(0, name.size() - 1);
-  int bits = digit - '1';
-  for (const CursorKey& k : cursorKeys) {
-    if (k.capName != stem) continue;
-    if (bits & 4) return Scan(k.ctrl, key);
-    if (bits & 2) return Scan(k.alt, key);
-    return Scan(k.plain, key);
+RawKey CursorReport(CursorIndex i, Modifier m) {
+  const CursorKey& k = cursorKeys[i];
+  return ScanKey(m == Ctrl ? k.ctrl : m == Alt ? k.alt : k.plain);
+}
+
+RawKey FunctionReport(int f, Modifier m) { return ScanKey(functionScans[m][f]); }
+
+// The cursor keys by the final byte of their CSI and SS3 forms.
+bool CursorOfFinal(char final, CursorIndex& i) {
+  switch (final) {
+    case 'A':
+      i = Up;
+      return true;
+    case 'B':
+      i = Down;
+      return true;
+    case 'C':
+      i = Right;
+      return true;
+    case 'D':
+      i = Left;
+      return true;
+    case 'H':
+      i = Home;
+      return true;
+    case 'F':
+      i = End;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The keys of the VT220 form ESC [ n ~.
+bool KeyOfTilde(int n, Modifier m, RawKey& key) {
+  static constexpr CursorIndex editing[] = {Home, Ins, Del, End, PgUp, PgDn, Home, End};
+  if (n >= 1 && n <= 8) {
+    key = CursorReport(editing[n - 1], m);
+    return true;
+  }
+  static constexpr int functions[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+  for (int f = 0; f < 12; ++f) {
+    if (functions[f] == n) {
+      key = FunctionReport(f, m);
+      return true;
+    }
   }
   return false;
 }
 
+// The application keypad (ESC O and a letter): Enter, the digits, the operators.
+bool KeyOfKeypad(char final, RawKey& key) {
+  static constexpr char keypad[] = "pqrstuvwxyjklmnoX";
+  static constexpr char typed[] = "0123456789*+,-./=";
+  if (final == 'M') {
+    key = {13, 0};
+    return true;
+  }
+  for (int i = 0; keypad[i] != 0; ++i) {
+    if (keypad[i] == final) {
+      key = {static_cast<Byte>(typed[i]), 0};
+      return true;
+    }
+  }
+  return false;
+}
+
+enum class Control { NotControl, Incomplete, Known, Unknown };
+
+// A control sequence (ESC [ ...) or an SS3 one (ESC O ...) at the front of
+// bytes: parameters, intermediates, a final byte. A byte that cannot be part
+// of it ends it early (dropped as unknown up to there).
+Control ParseControl(std::string_view b, RawKey& key, std::size_t& length) {
+  if (b.size() < 2 || b[0] != Esc || (b[1] != '[' && b[1] != 'O')) return Control::NotControl;
+  bool csi = b[1] == '[';
+  constexpr std::size_t MaxLength = 32;
+  int params[2] = {0, 0};
+  int count = 0;
+  bool intermediate = false;
+  std::size_t i = 2;
+  for (; i < b.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(b[i]);
+    if (i >= MaxLength) break;
+    if (c >= '0' && c <= '9' && !intermediate) {
+      if (count < 2) params[count] = std::min(params[count] * 10 + (c - '0'), 100000);
+      continue;
+    }
+    if ((c == ';' || c == ':') && !intermediate) {
+      ++count;
+      continue;
+    }
+    if (c >= 0x3C && c <= 0x3F && !intermediate) continue;  // private markers
+    if (c >= 0x20 && c <= 0x2F) {
+      intermediate = true;
+      continue;
+    }
+    if (c >= 0x40 && c <= 0x7E) {
+      length = i + 1;
+      char final = static_cast<char>(c);
+      Modifier m = ModifierOf(params[1]);
+      CursorIndex ci;
+      bool known = false;
+      if (intermediate) {
+        known = false;
+      } else if (CursorOfFinal(final, ci)) {
+        // ESC [ 1 ; 5 A, ESC O A; old xterms put the modifier first (ESC O 5 A).
+        if (!csi && count == 0 && params[0] > 1) m = ModifierOf(params[0]);
+        key = CursorReport(ci, m);
+        known = true;
+      } else if (final >= 'P' && final <= 'S') {
+        if (!csi && count == 0 && params[0] > 1) m = ModifierOf(params[0]);
+        key = FunctionReport(final - 'P', m);
+        known = true;
+      } else if (csi && final == '~') {
+        known = KeyOfTilde(params[0], m, key);
+      } else if (csi && (final == '^' || final == '$' || final == '@')) {
+        // rxvt: Ctrl with ^, Shift with $, both with @.
+        known = KeyOfTilde(params[0], final == '$' ? Shift : Ctrl, key);
+      } else if (csi && final == 'Z') {
+        key = ScanKey(ScanBackTab);
+        known = true;
+      } else if (final >= 'a' && final <= 'd') {
+        // rxvt: Shift+arrows as ESC [ a, Ctrl+arrows as ESC O a.
+        static constexpr CursorIndex arrows[] = {Up, Down, Right, Left};
+        key = CursorReport(arrows[final - 'a'], csi ? Shift : Ctrl);
+        known = true;
+      } else if (!csi) {
+        known = KeyOfKeypad(final, key);
+      }
+      return known ? Control::Known : Control::Unknown;
+    }
+    break;  // not part of a control sequence
+  }
+  if (i == b.size() && i < MaxLength) return Control::Incomplete;
+  length = i;
+  return Control::Unknown;
+}
+
+enum class Sequence { None, Wait, Key, Dropped };
+
+// A key sequence starting with the Esc at the front of bytes.
+Sequence MatchSequence(std::string_view b, bool late, const KeyTable& table, RawKey& key, std::size_t& length) {
+  KeyTable::Match m = table.Find(b, key, length);
+  if (m == KeyTable::Match::Full) return Sequence::Key;
+  bool more = m == KeyTable::Match::Prefix && !late;
+  switch (ParseControl(b, key, length)) {
+    case Control::Known:
+      return more ? Sequence::Wait : Sequence::Key;
+    case Control::Unknown:
+      return more ? Sequence::Wait : Sequence::Dropped;
+    case Control::Incomplete:
+      return late ? Sequence::None : Sequence::Wait;
+    case Control::NotControl:
+      break;
+  }
+  return more || (b.size() == 1 && !late) ? Sequence::Wait : Sequence::None;
+}
+
+// One UTF-8 character at the front of bytes: its length, 0 when it is not
+// complete yet, or -1 for a byte that starts none (dropped).
+int Utf8At(std::string_view b, char32_t& ch) {
+  unsigned char c = static_cast<unsigned char>(b[0]);
+  int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : -1;
+  if (n < 0) return -1;
+  ch = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int i = 1; i < n; ++i) {
+    if (static_cast<std::size_t>(i) >= b.size()) return 0;
+    unsigned char cc = static_cast<unsigned char>(b[i]);
+    if ((cc & 0xC0) != 0x80) return -1;
+    ch = (ch << 6) | (cc & 0x3F);
+  }
+  static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < least[n] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return -1;
+  return n;
+}
+
+// A typed character at the front of bytes: bytes used, 0 to wait for more.
+std::size_t DecodeCharAt(std::string_view b, bool late, int codePage, std::vector<DecodedKey>& out, bool afterEsc) {
+  char32_t ch = 0;
+  int n = Utf8At(b, ch);
+  if (n == 0 && !late) return 0;
+  if (n <= 0) {
+    if (afterEsc) out.push_back({{27, 0}});
+    return 1;
+  }
+  if (afterEsc) {
+    if (Byte alt = AltScanOfChar(ch)) {
+      out.push_back({ScanKey(alt)});
+      return static_cast<std::size_t>(n);
+    }
+    // Esc and a character with no Alt chord of its own: both keys, in order.
+    out.push_back({{27, 0}});
+  }
+  RawKey k;
+  if (DecodeTypedChar(ch, codePage, k)) out.push_back({k});
+  return static_cast<std::size_t>(n);
+}
+
+constexpr std::string_view PasteStart = "\x1b[200~", PasteEnd = "\x1b[201~";
+
+// Inside a pasted block: characters as typed and line breaks as Enter; an Esc
+// is only the start of the end mark, and other control codes are dropped.
+std::size_t DecodePastedAt(std::string_view b, bool late, int codePage, PasteState& paste,
+                           std::vector<DecodedKey>& out) {
+  if (b[0] == Esc) {
+    if (b.substr(0, PasteEnd.size()) == PasteEnd) {
+      paste = PasteState{};
+      return PasteEnd.size();
+    }
+    if (b.size() < PasteEnd.size() && PasteEnd.substr(0, b.size()) == b && !late) return 0;
+    return 1;
+  }
+  char32_t ch = 0;
+  int n = Utf8At(b, ch);
+  if (n == 0 && !late) return 0;
+  if (n <= 0) return 1;
+  bool afterCr = paste.afterCr;
+  paste.afterCr = ch == '\r';
+  RawKey k;
+  if (ch == '\r' || (ch == '\n' && !afterCr)) {
+    out.push_back({{13, 0}, true});
+  } else if ((ch >= 0x20 && ch != 0x7F) || ch == '\t') {
+    // The glyphs of control codes stand for bytes that are keys: not pasted.
+    if (DecodeTypedChar(ch, codePage, k) && (k.ch >= 0x20 || k.ch == '\t')) out.push_back({k, true});
+  }
+  return static_cast<std::size_t>(n);
+}
+
+// The key or keys at the front of bytes: bytes used, 0 to wait for more.
+std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int codePage, PasteState& paste,
+                     std::vector<DecodedKey>& out) {
+  if (paste.inPaste) return DecodePastedAt(b, late, codePage, paste, out);
+  if (b[0] != Esc) return DecodeCharAt(b, late, codePage, out, false);
+  if (b.substr(0, PasteStart.size()) == PasteStart) {
+    paste = PasteState{true, false};
+    return PasteStart.size();
+  }
+  RawKey key;
+  std::size_t length = 0;
+  switch (MatchSequence(b, late, table, key, length)) {
+    case Sequence::Wait:
+      return 0;
+    case Sequence::Key:
+      out.push_back({key});
+      return length;
+    case Sequence::Dropped:
+      return length;
+    case Sequence::None:
+      break;
+  }
+  if (b.size() == 1) {
+    out.push_back({{27, 0}});
+    return 1;
+  }
+  if (b[1] == Esc) {
+    // Esc right before a key sequence: Alt with that key where it has an Alt
+    // form, otherwise both keys.
+    switch (MatchSequence(b.substr(1), late, table, key, length)) {
+      case Sequence::Wait:
+        return 0;
+      case Sequence::Key:
+        if (Byte alt = key.ch == 0 ? AltScanOfScan(key.scan) : 0) {
+          out.push_back({ScanKey(alt)});
+        } else {
+          out.push_back({{27, 0}});
+          out.push_back({key});
+        }
+        return 1 + length;
+      case Sequence::Dropped:
+        out.push_back({{27, 0}});
+        return 1 + length;
+      case Sequence::None:
+        out.push_back({{27, 0}});
+        return 1;  // the second Esc starts afresh
+    }
+  }
+  std::size_t n = DecodeCharAt(b.substr(1), late, codePage, out, true);
+  return n == 0 ? 0 : 1 + n;
+}
+
 }  // namespace
+
+KeyTable::KeyTable() {
+  // The Linux console's F1..F5.
+  for (int f = 0; f < 5; ++f) Add(std::string("\x1b[[") + static_cast<char>('A' + f), FunctionReport(f, None));
+}
+
+void KeyTable::Add(std::string_view bytes, RawKey key) {
+  if (bytes.size() < 2 || bytes[0] != Esc) return;
+  for (const Entry& e : entries_) {
+    if (e.bytes == bytes) return;  // the first one given stays
+  }
+  entries_.insert(entries_.begin(), Entry{std::string(bytes), key});
+}
+
+KeyTable::Match KeyTable::Find(std::string_view bytes, RawKey& key, std::size_t& length) const {
+  Match m = Match::None;
+  std::size_t best = 0;
+  for (const Entry& e : entries_) {
+    if (bytes.size() >= e.bytes.size()) {
+      if (e.bytes.size() > best && bytes.compare(0, e.bytes.size(), e.bytes) == 0) {
+        best = e.bytes.size();
+        key = e.key;
+      }
+    } else if (m == Match::None && std::string_view(e.bytes).compare(0, bytes.size(), bytes) == 0) {
+      m = Match::Prefix;
+    }
+  }
+  if (best > 0) {
+    length = best;
+    return Match::Full;
+  }
+  return m;
+}
+
+std::vector<KeyCap> TerminfoKeyCaps() {
+  std::vector<KeyCap> caps;
+  // xterm's numbering: F13..F24 Shift, F25..F36 Ctrl, F37..F48 Ctrl+Shift,
+  // F49..F60 Alt.
+  for (int n = 0; n < 60; ++n) {
+    int group = n / 12;
+    Modifier m = group == 0 ? None : group == 1 ? Shift : group <= 3 ? Ctrl : Alt;
+    caps.push_back({"kf" + std::to_string(n + 1), FunctionReport(n % 12, m)});
+  }
+  // The keypad's corners (ka1, ka3, kc1, kc3) are left out: the application
+  // keypad sends the digits with those strings.
+  static constexpr struct {
+    const char* name;
+    CursorIndex key;
+  } cursorCaps[] = {
+      {"khome", Home}, {"kfnd", Home},   {"kcuu1", Up},  {"kri", Up},    {"kpp", PgUp},
+      {"kcub1", Left}, {"kcuf1", Right}, {"kend", End},  {"kslt", End},  {"kcud1", Down},
+      {"kind", Down},  {"knp", PgDn},    {"kich1", Ins}, {"kdch1", Del},
+  };
+  for (const auto& c : cursorCaps) caps.push_back({c.name, CursorReport(c.key, None)});
+  // The terminal's modified cursor keys ("kLFT5" is Ctrl+Left).
+  for (int i = 0; i < static_cast<int>(cursorKeys.size()); ++i) {
+    caps.push_back({std::string(cursorKeys[i].capName), CursorReport(CursorIndex(i), Shift)});
+    for (int digit = 2; digit <= 8; ++digit)
+      caps.push_back({cursorKeys[i].capName + std::to_string(digit), CursorReport(CursorIndex(i), ModifierOf(digit))});
+  }
+  caps.push_back({"kent", {13, 0}});
+  caps.push_back({"kcbt", ScanKey(ScanBackTab)});
+  return caps;
+}
+
+DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage) {
+  PasteState none;
+  return DecodeKeys(bytes, elapsedMs, table, codePage, none);
+}
+
+DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste) {
+  DecodedKeys d;
+  bool late = elapsedMs >= EscDelayMs;
+  while (d.used < bytes.size()) {
+    std::size_t n = DecodeAt(bytes.substr(d.used), late, table, codePage, paste, d.keys);
+    if (n == 0) break;
+    d.used += n;
+  }
+  return d;
+}
 
 bool DecodeTypedChar(char32_t ch, int codePage, RawKey& key) {
   if (ch == 10 || ch == 13) {
@@ -90,7 +444,10 @@ bool DecodeTypedChar(char32_t ch, int codePage, RawKey& key) {
     return true;
   }
   // Ctrl+@ types the character 0, which the PC reports as a key of its own.
-  if (ch == 0) return Scan(0x03, key);
+  if (ch == 0) {
+    key = ScanKey(0x03);
+    return true;
+  }
   if (ch < 0x80) {
     key = {static_cast<Byte>(ch), 0};
     return true;
@@ -99,65 +456,6 @@ bool DecodeTypedChar(char32_t ch, int codePage, RawKey& key) {
   if (b < 0) return false;
   key = {static_cast<Byte>(b), 0};
   return true;
-}
-
-bool DecodeKeyCode(int code, std::string_view name, RawKey& key) {
-  if (code >= KEY_F(1) && code <= KEY_F(48 + 12)) {
-    // xterm's numbering: F13..F24 Shift, F25..F36 Ctrl, F37..F48 Ctrl+Shift,
-    // F49..F60 Alt.
-    int n = code - KEY_F(1);
-    int group = n / 12, f = n % 12;
-    Modifier m = group == 0 ? None : group == 1 ? Shift : group <= 3 ? Ctrl : Alt;
-    return Scan(functionScans[m][f], key);
-  }
-  switch (code) {
-    case KEY_BACKSPACE:
-      key = {8, 0};
-      return true;
-    case KEY_ENTER:
-      key = {13, 0};
-      return true;
-    case KEY_BTAB:
-      return Scan(0x0F, key);
-    case KEY_HOME:
-    case KEY_SHOME:
-    case KEY_FIND:
-    case KEY_A1:
-      return Scan(ScanHome, key);
-    case KEY_UP:
-    case KEY_SR:
-      return Scan(ScanUp, key);
-    case KEY_PPAGE:
-    case KEY_SPREVIOUS:
-    case KEY_A3:
-      return Scan(ScanPgUp, key);
-    case KEY_LEFT:
-    case KEY_SLEFT:
-      return Scan(ScanLeft, key);
-    case KEY_RIGHT:
-    case KEY_SRIGHT:
-      return Scan(ScanRight, key);
-    case KEY_END:
-    case KEY_SEND:
-    case KEY_SELECT:
-    case KEY_C1:
-      return Scan(ScanEnd, key);
-    case KEY_DOWN:
-    case KEY_SF:
-      return Scan(ScanDown, key);
-    case KEY_NPAGE:
-    case KEY_SNEXT:
-    case KEY_C3:
-      return Scan(ScanPgDn, key);
-    case KEY_IC:
-    case KEY_SIC:
-      return Scan(ScanIns, key);
-    case KEY_DC:
-    case KEY_SDC:
-      return Scan(ScanDel, key);
-    default:
-      return DecodeModifiedCursorKey(name, key);
-  }
 }
 
 Byte AltScanOfChar(char32_t ch) {

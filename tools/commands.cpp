@@ -1,11 +1,7 @@
 #include "tools/commands.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "drillset/settingsfile.h"
+#include "screenlib/filelayer.h"
 #include "tools/codepage.h"
 #include "tools/settingsimage.h"
 #include "tools/usage.h"
@@ -22,45 +18,34 @@ std::string DumpToText(const std::vector<Byte>& file, int codePage) {
   return FormatTextForm(WriteTextForm(extras, codePage));
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) Fail(path, std::strerror(errno));
-  std::string bytes;
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  bool failed = std::ferror(f);
-  std::fclose(f);
-  if (failed) Fail(path, "cannot be read");
-  return bytes;
+namespace {
+
+// An input read whole; a settings file must be a regular file no larger than
+// the format can describe, checked before reading.
+std::string ReadInput(const std::string& path, const ReadRules& rules) {
+  try {
+    const std::vector<Byte> bytes = ReadWholeFile(path, rules);
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const FileError& e) {
+    if (e.kind == FileError::Kind::TooLarge)
+      Fail(path, "is " + std::to_string(e.size) + " bytes, more than any settings file can hold (at most " +
+                     std::to_string(e.limit) + " bytes)");
+    Fail(path, FileErrorText(e));
+  }
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+// An existing file keeps its mode, owner, ACL and attributes, and a link
+// stays a link: the file it names gets the new content.
+void WriteOutput(const std::string& path, const std::string& text) {
+  try {
+    WriteWholeFile(path, std::vector<Byte>(text.begin(), text.end()));
+  } catch (const FileError& e) {
+    Fail(path, "cannot be written: " + FileErrorText(e) +
+                   (e.oldIntact ? std::string() : "; it is now partly written"));
   }
-  if (fd < 0) Fail(path, std::string("cannot be written: ") + std::strerror(errno));
-  size_t done = 0;
-  int error = 0;
-  while (error == 0 && done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error = n < 0 ? errno : EIO;
-    else
-      done += static_cast<size_t>(n);
-  }
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error == 0) return;
-  unlink(temp.c_str());
-  Fail(path, std::string("cannot be written: ") + std::strerror(error));
 }
+
+}  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
@@ -69,17 +54,17 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   }
   try {
     if (args.size() == 3 && args[0] == "build") {
-      std::vector<Byte> file = BuildFromText(ReadWholeFile(args[1]));
-      WriteFileAtomically(args[2], std::string(file.begin(), file.end()));
+      std::vector<Byte> file = BuildFromText(ReadInput(args[1], {.regularOnly = false}));
+      WriteOutput(args[2], std::string(file.begin(), file.end()));
       return 0;
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == "dump") {
-      std::string file = ReadWholeFile(args[1]);
+      std::string file = ReadInput(args[1], {.limit = LargestSettingsFile});
       std::string text = DumpToText(std::vector<Byte>(file.begin(), file.end()), DisplayCodePage());
       if (args.size() == 2)
         out += text;
       else
-        WriteFileAtomically(args[2], text);
+        WriteOutput(args[2], text);
       return 0;
     }
   } catch (const ToolError& e) {

@@ -11,12 +11,7 @@ std::vector<Byte> BuildFromText(const std::string& text);
 // The text form of a HEBREW.FIL, texts in the given code page. Throws ToolError.
 std::string DumpToText(const std::vector<Byte>& file, int codePage);
 
-// Throws ToolError naming the path.
-std::string ReadWholeFile(const std::string& path);
-// Writes beside the target and renames over it, so a failure leaves no
-// partial file.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
-
 // The command line: "build IN OUT", "dump IN [OUT]", "--help". Returns the
-// exit status; messages go to the given streams.
+// exit status; messages go to the given streams. Outputs are saved through
+// the file layer: written beside and renamed over, never left half-written.
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err);

@@ -1,7 +1,10 @@
 #include "drillset/settingsfile.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,11 +12,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "screenlib/filelayer.h"
 #include "tests/drillset/hebrewfile.h"
 
 namespace {
@@ -94,6 +99,7 @@ class SettingsFileTest : public ::testing::Test {
     fs::current_path(dir);
   }
   void TearDown() override {
+    SetFileWriter(nullptr);
     fs::current_path(oldCwd);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(dir);
@@ -620,5 +626,256 @@ TEST_F(SettingsFileTest, ListsWithoutACountOrPositionAreEmpty) {
   const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
   EXPECT_EQ(StoredPos(now, HebrewFile::PanelAt(2) + 32), 0u);
   EXPECT_EQ(StoredPos(now, HebrewFile::HelpPageAt(3) + 63), HebrewFile::LineAreaAt);
+}
+
+TEST_F(SettingsFileTest, FileJustLargerThanTheFormatDescribesIsRefusedBeforeItIsRead) {
+  SampleHebrewFile().Write();
+  ASSERT_EQ(::truncate("HEBREW.FIL", static_cast<off_t>(LargestSettingsFile + 1)), 0);
+  const Outcome o = Try(LoadSettings);
+  EXPECT_EQ(o.code, 100);
+  EXPECT_NE(o.report.find("far larger than any settings file (531490305 bytes; the format describes at most "
+                          "531490304)"),
+            std::string::npos)
+      << o.report;
+}
+
+// --- Saving to the file that was loaded --------------------------------------------
+
+// The save starts from the bytes read at load: what another program changed
+// in the file meanwhile is not mixed into it.
+TEST_F(SettingsFileTest, SaveStartsFromTheBytesReadAtLoad) {
+  const HebrewFile sample = SampleHebrewFile();
+  sample.Write();
+  LoadSettings();
+  colours[0].attr = 0x66;
+  const std::vector<Byte> expected = SaveSettingsToImage().bytes;
+  {
+    std::fstream f("HEBREW.FIL", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(HebrewFile::MenuAt(4));
+    f << "changed meanwhile";
+  }
+  SaveSettings();
+  EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), expected);
+}
+
+// If HEBREW.FIL no longer names the file that was loaded, neither is touched
+// and the edited settings go beside it under a new name.
+TEST_F(SettingsFileTest, SaveTouchesNeitherFileWhenTheNameNoLongerRefersToTheLoadedOne) {
+  HebrewFile other = SampleHebrewFile();
+  other.PutByte(HebrewFile::ColourAt(1) + 31, 0x01);
+  struct Case {
+    const char* what;
+    std::function<void()> swap;
+    const char* savedAs;
+  };
+  const std::vector<Case> cases = {
+      {"a link put in its place",
+       [] {
+         fs::rename("HEBREW.FIL", "loaded.fil");
+         fs::create_symlink("other.fil", "HEBREW.FIL");
+       },
+       "HEBREW.FIL.edited"},
+      {"another file renamed over it", [] { fs::rename("other.fil", "HEBREW.FIL"); }, "HEBREW.FIL.edited"},
+      {"removed", [] { fs::remove("HEBREW.FIL"); }, "HEBREW.FIL.edited"},
+      {"an earlier edited copy is there",
+       [] {
+         std::ofstream("HEBREW.FIL.edited") << "earlier";
+         fs::rename("HEBREW.FIL", "loaded.fil");
+         fs::create_symlink("other.fil", "HEBREW.FIL");
+       },
+       "HEBREW.FIL.edited-2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : FolderEntries()) fs::remove(name);
+    SampleHebrewFile().Write();
+    other.Write("other.fil");
+    LoadSettings();
+    colours[0].attr = 0x66;
+    const std::vector<Byte> edited = SaveSettingsToImage().bytes;
+    c.swap();
+    std::map<std::string, std::vector<Byte>> before;
+    for (const std::string& name : FolderEntries()) before[name] = ReadWholeFile(name);
+
+    const Outcome o = Try(SaveSettings);
+    EXPECT_EQ(o.code, 5);
+    EXPECT_NE(o.report.find("HEBREW.FIL is no longer the file that was loaded"), std::string::npos) << o.report;
+    EXPECT_NE(o.report.find(std::string("the edited settings were saved as ") + c.savedAs), std::string::npos)
+        << o.report;
+    for (const auto& [name, bytes] : before) EXPECT_EQ(ReadWholeFile(name), bytes) << name;
+    EXPECT_EQ(ReadWholeFile(c.savedAs), edited);
+    EXPECT_EQ(FolderEntries().size(), before.size() + 1);
+  }
+}
+
+// --- The update in place -------------------------------------------------------------
+// Used where a replacement would lose something; here the file has a second
+// hard link.
+
+std::vector<FileRegion> writes;  // where each write of the file layer went
+int writesLeft = 0;              // how many succeed before one fails
+bool failForGood = false;        // after that one, all fail
+bool failedOnce = false;
+
+ssize_t RecordingWriter(int fd, const void* data, size_t size, off_t at) {
+  writes.push_back({static_cast<std::uint64_t>(at), size});
+  return ::pwrite(fd, data, size, at);
+}
+
+ssize_t FailingWriter(int fd, const void* data, size_t size, off_t at) {
+  if (writesLeft > 0) {
+    --writesLeft;
+    return ::pwrite(fd, data, size, at);
+  }
+  if (failedOnce && !failForGood) return ::pwrite(fd, data, size, at);
+  failedOnce = true;
+  errno = EIO;
+  return -1;
+}
+
+// The edit used below: a colour changed, and help lines that grow the file
+// past its old end.
+void EditColourAndGrowTheLines() {
+  colours[0].attr = 0x55;
+  helpPages[1].lines = std::vector<std::string>(40, std::string(100, 'g'));
+}
+
+TEST_F(SettingsFileTest, UpdateInPlaceGrowsFirstThenWritesWhatStandsAloneThenTheLines) {
+  const HebrewFile sample = SampleHebrewFile();
+  sample.Write();
+  ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
+  LoadSettings();
+  EditColourAndGrowTheLines();
+  const std::vector<Byte> expected = SaveSettingsToImage().bytes;
+  writes.clear();
+  SetFileWriter(RecordingWriter);
+  SaveSettings();
+  EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), expected);
+  EXPECT_EQ(ReadWholeFile("other.fil"), expected);
+
+  const std::uint64_t oldEnd = sample.bytes.size();
+  ASSERT_GE(writes.size(), 3u);
+  EXPECT_EQ(writes[0].at, oldEnd);  // beyond the old end: the old content never reads it
+  EXPECT_EQ(writes[0].size, expected.size() - oldEnd);
+  EXPECT_EQ(writes[1].at, HebrewFile::ColourAt(1) + 31);  // the one changed byte of the colours
+  EXPECT_EQ(writes[1].size, 1u);
+  for (size_t i = 2; i < writes.size(); ++i) {
+    const std::uint64_t at = writes[i].at;
+    const bool linesOrTheirSections = (at >= HebrewFile::LineAreaAt && at < oldEnd) ||
+                                      (at >= HebrewFile::PanelsAt && at < HebrewFile::PanelsAt + PanelsBytes) ||
+                                      (at >= HebrewFile::HelpPagesAt && at < HebrewFile::HelpPagesAt + HelpPagesBytes);
+    EXPECT_TRUE(linesOrTheirSections) << "write " << i << " at " << at;
+  }
+}
+
+// A failed update in place says whether the old file is intact; a failure
+// after bytes were changed is undone by writing the old ones back.
+TEST_F(SettingsFileTest, FailedUpdateInPlaceSaysWhetherTheOldFileIsIntact) {
+  const HebrewFile sample = SampleHebrewFile();
+  struct Case {
+    const char* what;
+    int writesLeft;
+    bool failForGood;
+    const char* says;
+    bool unchanged;
+  };
+  const Case cases[] = {
+      {"the first write fails", 0, true, "could not be saved: the new content could not be written (Input/output "
+                                          "error); the old file is unchanged", true},
+      {"one write fails mid-way", 2, false, "; the old file is unchanged", true},
+      {"the disk fails for good mid-way", 2, true, "; it is now partly overwritten and may no longer load", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sample.Write();
+    fs::remove("other.fil");
+    ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
+    ClearSettings();
+    LoadSettings();
+    EditColourAndGrowTheLines();
+    writesLeft = c.writesLeft;
+    failForGood = c.failForGood;
+    failedOnce = false;
+    SetFileWriter(FailingWriter);
+    const Outcome o = Try(SaveSettings);
+    SetFileWriter(nullptr);
+    EXPECT_EQ(o.code, 101);
+    EXPECT_NE(o.report.find(c.says), std::string::npos) << o.report;
+    EXPECT_EQ(ReadWholeFile("HEBREW.FIL") == sample.bytes, c.unchanged);
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.FIL", "other.fil"}));
+  }
+}
+
+// Stopped while the lines are written, the file still loads: the growth and
+// the sections that stand alone are already complete.
+TEST_F(SettingsFileTest, UpdateInPlaceStoppedAtTheLinesLeavesAFileThatLoads) {
+  const HebrewFile sample = SampleHebrewFile();
+  sample.Write();
+  ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
+  static std::uint64_t lineArea, oldEnd;
+  lineArea = HebrewFile::LineAreaAt;
+  oldEnd = sample.bytes.size();
+  const int ended = InChild(
+      [] {
+        LoadSettings();
+        EditColourAndGrowTheLines();
+        SetFileWriter([](int fd, const void* data, size_t size, off_t at) -> ssize_t {
+          const auto where = static_cast<std::uint64_t>(at);
+          if (where >= lineArea && where < oldEnd) ::raise(SIGKILL);
+          return ::pwrite(fd, data, size, at);
+        });
+        SaveSettings();
+      },
+      false);
+  EXPECT_EQ(ended, -SIGKILL);
+  ClearSettings();
+  LoadSettings();
+  EXPECT_EQ(colours[0].attr, 0x55);
+  EXPECT_EQ(helpPages[0].lines, SampleHelp1Lines());
+}
+
+// On a real full disk (a small tmpfs, where one can be mounted), a save of
+// either kind leaves the old file whole and says so.
+TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileAndSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  const HebrewFile sample = SampleHebrewFile();
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "replaced");
+    // The checks run in the child, which alone sees the mount; it ends with
+    // the number of the first check that failed.
+    const int failed = InChild(
+        [&] {
+          const std::string here = fs::current_path().string();
+          if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+              ::mount("tmpfs", here.c_str(), "tmpfs", 0, "size=64k") != 0 || ::chdir(here.c_str()) != 0)
+            ::_exit(77);
+          sample.Write();
+          if (inPlace && ::link("HEBREW.FIL", "other.fil") != 0) ::_exit(1);
+          {
+            std::ofstream filler("filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), block.size())) {
+            }
+          }
+          LoadSettings();
+          EditColourAndGrowTheLines();
+          const Outcome o = Try(SaveSettings);
+          if (o.code != 101) ::_exit(2);
+          if (o.report.find("No space left on device") == std::string::npos ||
+              o.report.find("; the old file is unchanged") == std::string::npos) {
+            std::fprintf(stderr, "%s\n", o.report.c_str());
+            ::_exit(3);
+          }
+          if (ReadWholeFile("HEBREW.FIL") != sample.bytes) ::_exit(4);
+          const std::set<std::string> left = FolderEntries();
+          if (left != (inPlace ? std::set<std::string>{"HEBREW.FIL", "filler", "other.fil"}
+                               : std::set<std::string>{"HEBREW.FIL", "filler"}))
+            ::_exit(5);
+          ::_exit(0);
+        },
+        false);
+    if (failed == 77) GTEST_SKIP() << "no small disk could be mounted here";
+    EXPECT_EQ(failed, 0);
+  }
 }
 }  // namespace

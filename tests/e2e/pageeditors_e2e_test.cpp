@@ -210,8 +210,8 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   ASSERT_TRUE(s.WaitForText("End line 20"));
   // A pasted block fills the rows below, each line break an Enter.
   s.SendKeys({"Enter"});
-  s.Paste("╔═╗\n║☺║");
-  ASSERT_TRUE(WaitForRow(s, 3, 3, "║☺║"));
+  s.Paste("╔═╗\n║ש║");
+  ASSERT_TRUE(WaitForRow(s, 3, 3, "║ש║"));
   EXPECT_EQ(Columns(s.Lines()[1], 3, 6), "╔═╗ ");
   // PgDn from the last page with text makes page 3; PgUp goes back.
   s.SendKeys({"NPage"});
@@ -240,7 +240,7 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   for (int i = 0; i < 18; ++i) EXPECT_EQ(lines[i], Packed(helpBackground, 76, "line " + std::to_string(i + 2))) << i;
   EXPECT_EQ(lines[18], Packed(helpBackground, 76, "End line 20"));
   EXPECT_EQ(lines[19], Packed(helpBackground, 76, "\xC9\xCD\xBB"));
-  EXPECT_EQ(lines[20], Packed(helpBackground, 76, "\xBA\x01\xBA"));
+  EXPECT_EQ(lines[20], Packed(helpBackground, 76, "\xBA\x99\xBA"));
 
   // Started again, F1 on the first item shows the edited text.
   TmuxSession again(folder.string(), ProgramPath("drillset"));

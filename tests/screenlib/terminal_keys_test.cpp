@@ -1,61 +1,190 @@
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <gtest/gtest.h>
 
-#include "screenlib/terminal.h"
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "screenlib/terminalkeys.h"
+#include "tests/support/testkit.h"
 
 namespace {
 
-struct KeyCase {
-  int code;
-  const char* name;  // keyname of the code, for the terminal's modified keys
-  Byte ch, scan;
+// Key reports as text, the way keyecho shows them: "00 3B" for F1, "61" for a.
+std::string Reports(const std::vector<DecodedKey>& keys) {
+  std::string s;
+  char hex[8];
+  for (const DecodedKey& d : keys) {
+    const RawKey& k = d.key;
+    if (k.ch == 0) {
+      std::snprintf(hex, sizeof hex, "00 %02X ", k.scan);
+    } else {
+      std::snprintf(hex, sizeof hex, "%02X ", k.ch);
+    }
+    s += hex;
+  }
+  if (!s.empty()) s.pop_back();
+  return s;
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  int elapsedMs;
+  std::string reports;
+  std::size_t left;  // bytes kept for later
 };
 
-TEST(TerminalKeys, CursesKeysBecomePcReports) {
-  const KeyCase cases[] = {
-      {KEY_F(1), "KEY_F(1)", 0, 0x3B},     {KEY_F(10), "KEY_F(10)", 0, 0x44},
-      {KEY_F(11), "KEY_F(11)", 0, 0x85},   {KEY_F(12), "KEY_F(12)", 0, 0x86},
-      {KEY_F(13), "KEY_F(13)", 0, 0x54},   // Shift+F1
-      {KEY_F(25), "KEY_F(25)", 0, 0x5E},   // Ctrl+F1
-      {KEY_F(49), "KEY_F(49)", 0, 0x68},   // Alt+F1
-      {KEY_HOME, "KEY_HOME", 0, 0x47},     {KEY_UP, "KEY_UP", 0, 0x48},
-      {KEY_PPAGE, "KEY_PPAGE", 0, 0x49},   {KEY_LEFT, "KEY_LEFT", 0, 0x4B},
-      {KEY_RIGHT, "KEY_RIGHT", 0, 0x4D},   {KEY_END, "KEY_END", 0, 0x4F},
-      {KEY_DOWN, "KEY_DOWN", 0, 0x50},     {KEY_NPAGE, "KEY_NPAGE", 0, 0x51},
-      {KEY_IC, "KEY_IC", 0, 0x52},         {KEY_DC, "KEY_DC", 0, 0x53},
-      {KEY_SLEFT, "KEY_SLEFT", 0, 0x4B},   {KEY_FIND, "KEY_FIND", 0, 0x47},
-      {KEY_BTAB, "KEY_BTAB", 0, 0x0F},     {KEY_BACKSPACE, "KEY_BACKSPACE", 8, 0},
-      {KEY_ENTER, "KEY_ENTER", 13, 0},
-      {KEY_MAX + 10, "kLFT5", 0, 0x73},    // Ctrl+Left
-      {KEY_MAX + 11, "kRIT3", 0, 0x9D},    // Alt+Right
-      {KEY_MAX + 12, "kUP2", 0, 0x48},     // Shift+Up is Up
-      {KEY_MAX + 13, "kDC6", 0, 0x93},     // Ctrl+Shift+Del as Ctrl+Del
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyDecoding : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecoding, BytesAndTimeGiveReports) {
+  const DecodeCase& c = GetParam();
+  KeyTable table;
+  DecodedKeys d = DecodeKeys(c.bytes, c.elapsedMs, table, 862);
+  EXPECT_EQ(Reports(d.keys), c.reports);
+  EXPECT_EQ(c.bytes.size() - d.used, c.left);
+}
+
+constexpr int Soon = 0, Late = EscDelayMs;
+
+INSTANTIATE_TEST_SUITE_P(
+    Esc, KeyDecoding,
+    testing::Values(DecodeCase{"EscAloneWaits", "\x1b", Soon, "", 1},
+                    DecodeCase{"EscAloneAfterTheDelay", "\x1b", Late, "1B", 0},
+                    DecodeCase{"EscEscAfterTheDelay", "\x1b\x1b", Late, "1B 1B", 0},
+                    DecodeCase{"AltChord", "\x1b" "a", Soon, "00 1E", 0},
+                    DecodeCase{"AltChordUpperCase", "\x1b" "A", Soon, "00 1E", 0},
+                    DecodeCase{"EscThenKeyWithoutChord", "\x1b!", Soon, "1B 21", 0},
+                    DecodeCase{"EscBeforeF1IsAltF1", "\x1b\x1bOP", Soon, "00 68", 0},
+                    DecodeCase{"EscBeforeInsIsAltIns", "\x1b\x1b[2~", Soon, "00 A2", 0},
+                    DecodeCase{"EscBeforeShiftF1IsBoth", "\x1b\x1b[1;2P", Soon, "1B 00 54", 0},
+                    DecodeCase{"EscBracketAloneWaits", "\x1b[", Soon, "", 2},
+                    DecodeCase{"EscBracketAfterTheDelayIsAltBracket", "\x1b[", Late, "00 1A", 0},
+                    DecodeCase{"EscOAfterTheDelayIsAltO", "\x1bO", Late, "00 18", 0},
+                    DecodeCase{"SequenceCutInTwoWaits", "\x1b[1", Soon, "", 3},
+                    DecodeCase{"SequenceCutLateFallsApart", "\x1b[1", Late, "00 1A 31", 0},
+                    DecodeCase{"KeysBeforeACutSequence", "ab\x1b[2", Soon, "61 62", 3},
+                    DecodeCase{"UnknownSequenceDroppedWhole", "\x1b[99~x", Soon, "78", 0},
+                    DecodeCase{"UnknownSs3Dropped", "\x1bOzx", Soon, "78", 0},
+                    DecodeCase{"LinuxPrefixWaits", "\x1b[[", Soon, "", 3}),
+    NamedCase{});
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, KeyDecoding,
+    testing::Values(DecodeCase{"CsiArrows", "\x1b[A\x1b[B\x1b[C\x1b[D", Soon, "00 48 00 50 00 4D 00 4B", 0},
+                    DecodeCase{"Ss3Arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", Soon, "00 48 00 50 00 4D 00 4B", 0},
+                    DecodeCase{"HomeEndForms",
+                               "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1bOF", Soon,
+                               "00 47 00 4F 00 47 00 4F 00 47 00 4F 00 47 00 4F", 0},
+                    DecodeCase{"EditingKeys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", Soon, "00 52 00 53 00 49 00 51", 0},
+                    DecodeCase{"Vt220FunctionKeys", "\x1bOP\x1bOS\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+                               Soon, "00 3B 00 3E 00 3B 00 3F 00 40 00 44 00 85 00 86", 0},
+                    DecodeCase{"LinuxFunctionKeys", "\x1b[[A\x1b[[E", Soon, "00 3B 00 3F", 0},
+                    DecodeCase{"KeypadEnterAndDigits", "\x1bOM\x1bOp\x1bOy\x1bOk\x1bOn", Soon, "0D 30 39 2B 2E", 0},
+                    DecodeCase{"ModifiedCursorKeys", "\x1b[1;5D\x1b[1;3A\x1b[1;2C\x1b[3;5~", Soon,
+                               "00 73 00 98 00 4D 00 93", 0},
+                    DecodeCase{"ModifiedFunctionKeys", "\x1b[1;2P\x1b[1;5P\x1b[1;3P\x1b[24;5~", Soon,
+                               "00 54 00 5E 00 68 00 8A", 0},
+                    DecodeCase{"RxvtForms", "\x1b[2^\x1b[a\x1bOd", Soon, "00 92 00 48 00 73", 0},
+                    DecodeCase{"BackTab", "\x1b[Z", Soon, "00 0F", 0},
+                    DecodeCase{"TypedTextAndControls", "a\r\n\x7f\x08\t\x03", Soon, "61 0D 0D 08 08 09 03", 0},
+                    DecodeCase{"Utf8ThroughTheCodePage", "\xd7\x90\xd7\xaa\xc3\xa9", Soon, "80 9A", 0},
+                    DecodeCase{"Utf8CutWaits", "a\xd7", Soon, "61", 1},
+                    DecodeCase{"Utf8CutLateDropped", "\xd7", Late, "", 0},
+                    DecodeCase{"InvalidBytesDropped", "\xff\x80z", Soon, "7A", 0}),
+    NamedCase{});
+
+// A sequence cut in two reads is one key once the rest arrives.
+TEST(KeyDecoder, SequenceCompletedByTheNextRead) {
+  KeyTable table;
+  std::string pending = "\x1b[1;";
+  DecodedKeys first = DecodeKeys(pending, Soon, table, 862);
+  EXPECT_TRUE(first.keys.empty());
+  pending.erase(0, first.used);
+  pending += "5A";
+  DecodedKeys second = DecodeKeys(pending, Soon, table, 862);
+  EXPECT_EQ(Reports(second.keys), "00 8D");
+  EXPECT_EQ(second.used, pending.size());
+}
+
+// A pasted block arrives as the characters typed and Enter for each line
+// break, whatever it holds, however the reads cut it.
+TEST(KeyDecoder, PasteArrivesAsTypedText) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string reports;
   };
-  for (const KeyCase& c : cases) {
-    RawKey k{99, 99};
-    ASSERT_TRUE(DecodeKeyCode(c.code, c.name, k)) << c.name;
-    EXPECT_EQ(k.ch, c.ch) << c.name;
-    EXPECT_EQ(k.scan, c.scan) << c.name;
+  const Case cases[] = {
+      {"Text", {"\x1b[200~ab\x1b[201~"}, "61 62"},
+      {"LineBreaksAsEnter", {"\x1b[200~a\rb\nc\r\nd\x1b[201~"}, "61 0D 62 0D 63 0D 64"},
+      {"KeysInsideAreNotKeys", {"\x1b[200~\x1bOP\x1b\x7f\x08\x03x\x1b[201~"}, "4F 50 78"},
+      {"CutMarks", {"\x1b[20", "0~\xd7", "\x90\x1b[2", "01~"}, "80"},
+      {"CrLfAcrossReads", {"\x1b[200~a\r", "\nb\x1b[201~"}, "61 0D 62"},
+      {"KeysAfterThePaste", {"\x1b[200~a\x1b[201~\x1bOP"}, "61 00 3B"},
+  };
+  KeyTable table;
+  for (const Case& c : cases) {
+    PasteState paste;
+    std::string pending;
+    std::vector<DecodedKey> keys;
+    for (const std::string& read : c.reads) {
+      pending += read;
+      DecodedKeys d = DecodeKeys(pending, Soon, table, 862, paste);
+      pending.erase(0, d.used);
+      keys.insert(keys.end(), d.keys.begin(), d.keys.end());
+    }
+    EXPECT_EQ(Reports(keys), c.reports) << c.name;
+    EXPECT_TRUE(pending.empty()) << c.name;
+    EXPECT_FALSE(paste.inPaste) << c.name;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      bool afterPaste = std::string(c.name) == "KeysAfterThePaste" && i == keys.size() - 1;
+      EXPECT_EQ(keys[i].pasted, !afterPaste) << c.name << " key " << i;
+    }
   }
 }
 
-TEST(TerminalKeys, KeysWithoutAPcCounterpartAreIgnored) {
-  RawKey k;
-  EXPECT_FALSE(DecodeKeyCode(KEY_MOUSE, "KEY_MOUSE", k));
-  EXPECT_FALSE(DecodeKeyCode(KEY_B2, "KEY_B2", k));
-  EXPECT_FALSE(DecodeKeyCode(KEY_MAX + 20, "kxIN", k));
-  EXPECT_FALSE(DecodeKeyCode(KEY_MAX + 21, "kLFT9", k));
+// The terminal description's key strings come first, even where a standard
+// form would read them otherwise.
+TEST(KeyDecoder, TerminfoStringsComeFirst) {
+  KeyTable table;
+  table.Add("\x1b[25~", {0, 0x54});  // the Linux console's Shift+F1
+  table.Add("\x1b[200z", {0, 0x3B});
+  EXPECT_EQ(Reports(DecodeKeys("\x1b[25~", Soon, table, 862).keys), "00 54");
+  // A prefix of a known string waits for the rest.
+  EXPECT_EQ(DecodeKeys("\x1b[200", Soon, table, 862).used, 0u);
+  EXPECT_EQ(Reports(DecodeKeys("\x1b[200z", Soon, table, 862).keys), "00 3B");
+  // Strings that do not start with Esc are typed characters.
+  table.Add("\x7f", {0, 0x53});
+  EXPECT_EQ(Reports(DecodeKeys("\x7f", Soon, table, 862).keys), "08");
+}
+
+TEST(KeyDecoder, TerminfoCapsNameEveryKey) {
+  int f1 = 0, ctrlLeft = 0, enter = 0;
+  for (const KeyCap& c : TerminfoKeyCaps()) {
+    if (c.name == "kf1") f1 = c.key.scan;
+    if (c.name == "kLFT5") ctrlLeft = c.key.scan;
+    if (c.name == "kent") enter = c.key.ch;
+  }
+  EXPECT_EQ(f1, 0x3B);
+  EXPECT_EQ(ctrlLeft, 0x73);
+  EXPECT_EQ(enter, 13);
 }
 
 // Modified function and cursor keys must never land on the plain keys'
 // scan codes other than their own: the programs act on those.
-TEST(TerminalKeys, ModifiedFunctionKeysStayOutsideThePlainRange) {
-  for (int n = 11; n <= 60; ++n) {
-    RawKey k;
-    ASSERT_TRUE(DecodeKeyCode(KEY_F(n), "", k)) << n;
-    EXPECT_EQ(k.ch, 0);
-    EXPECT_FALSE(k.scan >= 0x3B && k.scan <= 0x53) << "F" << n << " gives " << int(k.scan);
+TEST(KeyDecoder, ModifiedKeysStayOutsideThePlainRange) {
+  KeyTable table;
+  for (int m = 3; m <= 8; ++m) {
+    for (const char* stem : {"1;%dP", "1;%dA", "15;%d~", "24;%d~", "3;%d~", "1;%dH"}) {
+      char seq[32];
+      std::snprintf(seq, sizeof seq, stem, m);
+      DecodedKeys d = DecodeKeys(std::string("\x1b[") + seq, Soon, table, 862);
+      ASSERT_EQ(d.keys.size(), 1u) << seq;
+      EXPECT_EQ(d.keys[0].key.ch, 0);
+      EXPECT_FALSE(d.keys[0].key.scan >= 0x3B && d.keys[0].key.scan <= 0x53) << seq << " gives " << int(d.keys[0].key.scan);
+    }
   }
 }
 
@@ -100,24 +229,6 @@ TEST(TerminalKeys, AltChords) {
     EXPECT_NE(s, 0) << c;
     EXPECT_FALSE(s >= 0x3B && s <= 0x53) << c;
   }
-}
-
-TEST(TerminalColours, AttributesAsSgr) {
-  struct Case {
-    Byte attr;
-    int colours;
-    const char* sgr;
-  };
-  const Case cases[] = {
-      {0x04, 256, "\x1b[0;31;40m"},    // red on black: PC red is the terminal's 1
-      {0x01, 256, "\x1b[0;34;40m"},    // blue
-      {0x1E, 256, "\x1b[0;93;44m"},    // yellow on blue
-      {0x0F, 16, "\x1b[0;97;40m"},     {0x00, 256, "\x1b[0;30;40m"},  // black on black
-      {0x8C, 256, "\x1b[0;5;91;40m"},  // blinking light red
-      {0x0E, 8, "\x1b[0;1;33;40m"},    // yellow as bold brown
-      {0x70, 8, "\x1b[0;30;47m"},      {0x1F, 0, "\x1b[0;1;7m"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SgrOfAttr(c.attr, c.colours), c.sgr) << int(c.attr) << "/" << c.colours;
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// The files the tool reads and writes: inputs refused before reading, outputs
+// that keep what the file they replace had.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/tools/tooltest.h"
+#include "tools/commands.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// A FIFO with no writer would block a reader for ever, /dev/zero never ends
+// and a huge file would be read into memory: all are refused before reading.
+TEST(ToolFiles, DumpRefusesWhatIsNoSettingsFileBeforeReading) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  WriteBytesTo(dir / "huge.FIL", "");
+  ASSERT_EQ(::truncate((dir / "huge.FIL").c_str(), off_t{3} << 30), 0);
+  struct Case {
+    std::string input, says;
+  };
+  const Case cases[] = {
+      {dir / "fifo", "fifo: is not a regular file (a FIFO)"},
+      {"/dev/zero", "/dev/zero: is not a regular file (a character device)"},
+      {dir / "huge.FIL", "huge.FIL: is 3221225472 bytes, more than any settings file can hold (at most 531490304 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::string out, err;
+    EXPECT_EQ(RunTool({"dump", c.input, dir / "out.json"}, out, err), 1);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "out.json"));
+  }
+}
+
+// An existing target keeps its mode, a link stays a link (the file it names
+// gets the content), hard links stay one file, and a FIFO is written to.
+TEST(ToolFiles, BuildKeepsWhatTheTargetWas) {
+  ScratchDir dir;
+  const std::string built = AsString(BuildFromText(ReadBytesOf(SampleJsonPath())));
+  std::string out, err;
+  auto build = [&](const std::string& target) {
+    return RunTool({"build", SampleJsonPath(), target}, out, err);
+  };
+
+  WriteBytesTo(dir / "private.FIL", "old");
+  ASSERT_EQ(::chmod((dir / "private.FIL").c_str(), 0600), 0);
+  ASSERT_EQ(build(dir / "private.FIL"), 0) << err;
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "private.FIL").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadBytesOf(dir / "private.FIL"), built);
+
+  fs::create_directory(dir / "real");
+  WriteBytesTo(dir / "real/target.FIL", "old");
+  fs::create_symlink("real/target.FIL", dir / "link.FIL");
+  ASSERT_EQ(build(dir / "link.FIL"), 0) << err;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.FIL"));
+  EXPECT_EQ(ReadBytesOf(dir / "real/target.FIL"), built);
+
+  WriteBytesTo(dir / "one.FIL", "old");
+  fs::create_hard_link(dir / "one.FIL", dir / "two.FIL");
+  ASSERT_EQ(build(dir / "one.FIL"), 0) << err;
+  EXPECT_EQ(ReadBytesOf(dir / "two.FIL"), built);
+
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const pid_t reader = ::fork();
+  if (reader == 0) ::_exit(ReadBytesOf(dir / "fifo") == built ? 0 : 1);
+  ASSERT_EQ(build(dir / "fifo"), 0) << err;
+  int status = -1;
+  ::waitpid(reader, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+}
+
+}  // namespace
