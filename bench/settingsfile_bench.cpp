@@ -13,23 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchrows.h"
 #include "drillset/settingsfile.h"
 #include "screenlib/packedline.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-PackedLine Row(int width, int seed) {
-  std::vector<Byte> cells(2 * width);
-  for (int i = 0; i < width; ++i) {
-    const int word = (i + seed) % 9;
-    cells[2 * i] = word < 6 ? static_cast<Byte>('a' + (i * 7 + seed) % 26) : ' ';
-    cells[2 * i + 1] = (i / 19 + seed) % 3 == 0 ? 0x4E : 0x1F;
-  }
-  PackedLine packed;
-  PackCells(cells.data(), width, packed);
-  return packed;
-}
 
 // The sections one after another, then the line area; the lines go in
 // through the save's own update.
@@ -37,11 +26,11 @@ void WriteFullSizeFile() {
   ClearSettings();
   for (int i = 0; i < PanelCount; ++i) {
     panels[i].name.Set("Panel " + std::to_string(i + 1));
-    for (int j = 0; j < 12; ++j) panels[i].lines.push_back(Row(32, i + j));
+    for (int j = 0; j < 12; ++j) panels[i].lines.push_back(BenchRow(32, i + j));
   }
   for (int i = 0; i < HelpPageCount; ++i) {
     helpPages[i].name.Set("Help page " + std::to_string(i + 1));
-    for (int j = 0; j < 2000; ++j) helpPages[i].lines.push_back(Row(76, i + j));
+    for (int j = 0; j < 2000; ++j) helpPages[i].lines.push_back(BenchRow(76, i + j));
   }
   const int sizes[7] = {0, MenusBytes, ColoursBytes, KeyboardSetBytes, PromptsBytes, PanelsBytes, HelpPagesBytes};
   std::uint64_t at = 48;

@@ -1,8 +1,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "screenlib/backend.h"
+#include "screenlib/commandline.h"
 #include "screenlib/console.h"
 #include "screenlib/terminal.h"
 
@@ -20,7 +23,12 @@ ProgramHalt RunBody(void (*body)()) {
 }
 }  // namespace
 
-int RunProgram(void (*body)(), bool needsTerminal) {
+int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal) {
+  std::string out, err;
+  int status = TakeProgramArguments(program, std::vector<std::string>(argv + 1, argv + argc), out, err);
+  std::fputs(out.c_str(), stdout);
+  std::fputs(err.c_str(), stderr);
+  if (status != RunTheProgram) return std::fflush(stdout) == 0 ? status : 1;
   ConsoleBackend* terminal = nullptr;
   ProgramHalt end;
   try {
@@ -42,6 +50,6 @@ int RunProgram(void (*body)(), bool needsTerminal) {
   }
   SetConsoleBackend(nullptr);
   ClosePrinter();
-  if (!end.report.empty()) std::fprintf(stderr, "%s\n", end.report.c_str());
+  if (!end.report.empty()) std::fprintf(stderr, "%s: %s\n", program.name, end.report.c_str());
   return end.code;
 }

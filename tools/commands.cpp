@@ -2,6 +2,7 @@
 
 #include "drillset/settingsfile.h"
 #include "screenlib/filelayer.h"
+#include "screenlib/version.h"
 #include "tools/codepage.h"
 #include "tools/settingsimage.h"
 #include "tools/usage.h"
@@ -52,6 +53,10 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
     out += UsageText();
     return 0;
   }
+  if (args.size() == 1 && args[0] == "--version") {
+    out += VersionLine("drillsettings");
+    return 0;
+  }
   try {
     if (args.size() == 3 && args[0] == "build") {
       std::vector<Byte> file = BuildFromText(ReadInput(args[1], {.regularOnly = false}));
@@ -81,6 +86,6 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   }
   err += "drillsettings: usage: drillsettings build SETTINGS.json HEBREW.FIL\n"
          "                      drillsettings dump HEBREW.FIL [SETTINGS.json]\n"
-         "                      drillsettings --help\n";
+         "                      drillsettings --help | --version\n";
   return 2;
 }

@@ -26,7 +26,11 @@ void CheckRequired(const Json& obj, const std::string& path, const char* field) 
 }
 
 std::string TextValue(const Json& v, const std::string& path, int capacity, int codePage) {
-  if (!v.is_string()) Fail(path, "must be a text \"...\"");
+  if (v.is_object()) {
+    CheckFields(v, path, {"text", "reading", "direction"});
+    return ScreenTextOf(v, path, capacity, codePage, 0, BaseDirection::Auto);
+  }
+  if (!v.is_string()) Fail(path, "must be a text \"...\" or { \"reading\": \"...\", \"direction\": ... }");
   std::string bytes, error;
   if (!TextToBytes(v.get_ref<const std::string&>(), codePage, bytes, error)) Fail(path, error);
   if (static_cast<int>(bytes.size()) > capacity)
@@ -39,6 +43,60 @@ std::string TextField(const Json& obj, const std::string& path, const char* fiel
                       int codePage) {
   if (!obj.contains(field)) return "";
   return TextValue(obj.at(field), FieldPath(path, field), capacity, codePage);
+}
+
+BaseDirection DirectionValue(const Json& v, const std::string& path) {
+  if (v == "Right to left") return BaseDirection::RightToLeft;
+  if (v == "Left to right") return BaseDirection::LeftToRight;
+  if (v == "auto") return BaseDirection::Auto;
+  Fail(path, "must be \"Right to left\", \"Left to right\" or \"auto\" (from the first letter)");
+}
+
+namespace {
+const char* DirectionName(BaseDirection d) {
+  return d == BaseDirection::RightToLeft ? "Right to left" : d == BaseDirection::LeftToRight ? "Left to right" : "auto";
+}
+
+// A row's text without the blanks that end it, as a line stores it.
+void DropRowEnd(std::string& text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+}  // namespace
+
+std::string ReadingValue(const Json& v, const std::string& path, int capacity, int codePage, int width,
+                         BaseDirection direction) {
+  if (!v.is_string()) Fail(path, "must be a text \"...\" in reading order");
+  std::string screen = ScreenOrder(TextValue(v, path, capacity, codePage), direction, codePage, width);
+  if (width > 0) DropRowEnd(screen);
+  return screen;
+}
+
+std::string ScreenTextOf(const Json& obj, const std::string& path, int capacity, int codePage, int width,
+                         BaseDirection fallback) {
+  if (!obj.contains("reading")) {
+    if (obj.contains("direction")) Fail(FieldPath(path, "direction"), "is the direction of a \"reading\" text");
+    return TextField(obj, path, "text", capacity, codePage);
+  }
+  BaseDirection direction =
+      obj.contains("direction") ? DirectionValue(obj.at("direction"), FieldPath(path, "direction")) : fallback;
+  std::string screen =
+      ReadingValue(obj.at("reading"), FieldPath(path, "reading"), capacity, codePage, width, direction);
+  if (obj.contains("text")) {
+    std::string given = TextField(obj, path, "text", capacity, codePage);
+    if (width > 0) DropRowEnd(given);
+    if (given != screen)
+      Fail(path, "\"text\" and \"reading\" differ: the reading order shows as \"" + BytesToText(screen, codePage) +
+                     "\"; give only one of them");
+  }
+  return screen;
+}
+
+void AddReadingOrder(Json& obj, const std::string& bytes, int codePage, int width) {
+  std::string reading;
+  BaseDirection direction = BaseDirection::Auto;
+  if (!ReadingOrder(bytes, codePage, width, reading, direction)) return;
+  obj["reading"] = BytesToText(reading, codePage);
+  obj["direction"] = DirectionName(direction);
 }
 
 int IntValue(const Json& v, const std::string& path, int lo, int hi) {
@@ -97,4 +155,8 @@ void ForEntries(const Json& obj, const std::string& path, int count,
   }
 }
 
-std::string TextJsonOf(const std::string& bytes, int codePage) { return BytesToText(bytes, codePage); }
+Json TextJsonOf(const std::string& bytes, int codePage) {
+  Json form = {{"text", BytesToText(bytes, codePage)}};
+  AddReadingOrder(form, bytes, codePage, 0);
+  return form.size() == 1 ? form["text"] : form;
+}

@@ -1,4 +1,6 @@
 // Parsing the text form strictly and laying it out for reading.
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -35,17 +37,32 @@ bool AllScalar(const Json& v) {
   return true;
 }
 
-std::string Compact(const Json& v) {
-  if (!v.is_structured()) return v.dump();
-  std::string out = v.is_object() ? "{" : "[";
+// Appends v on one line to out while it stays within room columns; false
+// (out holding a part) once it does not. The budget keeps the layout of a
+// large document from writing out each of its parts once per level.
+bool CompactWithin(const Json& v, size_t room, std::string& out, size_t& columns) {
+  auto put = [&](const std::string& piece) {
+    out += piece;
+    columns += Columns(piece);
+    return columns <= room;
+  };
+  if (!v.is_structured()) return put(v.dump());
+  if (!put(v.is_object() ? "{" : "[")) return false;
   bool first = true;
   for (auto it = v.begin(); it != v.end(); ++it) {
-    out += first ? "" : ", ";
+    if (!first && !put(", ")) return false;
     first = false;
-    if (v.is_object()) out += Json(it.key()).dump() + ": ";
-    out += Compact(it.value());
+    if (v.is_object() && !put(Json(it.key()).dump() + ": ")) return false;
+    if (!CompactWithin(it.value(), room, out, columns)) return false;
   }
-  return out + (v.is_object() ? "}" : "]");
+  return put(v.is_object() ? "}" : "]");
+}
+
+std::string Compact(const Json& v) {
+  std::string out;
+  size_t columns = 0;
+  CompactWithin(v, SIZE_MAX, out, columns);
+  return out;
 }
 
 // A line object ({"text", "attrs"}) of a help page may run long; it still
@@ -53,9 +70,14 @@ std::string Compact(const Json& v) {
 constexpr size_t LineWidth = 100, ScalarLineWidth = 200;
 
 void Layout(const Json& v, size_t indent, std::string& out) {
-  std::string compact = Compact(v);
-  if (!v.is_structured() || v.empty() || indent + Columns(compact) <= LineWidth ||
-      (v.is_object() && AllScalar(v) && indent + Columns(compact) <= ScalarLineWidth)) {
+  std::string compact;
+  size_t columns = 0;
+  const size_t room = std::max(LineWidth, ScalarLineWidth);
+  bool fits = CompactWithin(v, indent < room ? room - indent : 0, compact, columns);
+  const bool oneLine = fits && (indent + columns <= LineWidth ||
+                                (v.is_object() && AllScalar(v) && indent + columns <= ScalarLineWidth));
+  if (!v.is_structured() || v.empty() || oneLine) {
+    if (!fits) compact = Compact(v);
     out += compact;
     return;
   }
@@ -92,56 +114,90 @@ void Layout(const Json& v, size_t indent, std::string& out) {
   out += "\n" + std::string(indent, ' ') + (v.is_object() ? "}" : "]");
 }
 
-// The library's message without its "[json.exception...] " prefix.
-std::string MessageOf(const Json::exception& e) {
-  std::string what = e.what();
-  size_t end = what.find("] ");
-  return end == std::string::npos ? what : what.substr(end + 2);
-}
+// Builds the document from the parser's events in one pass: each open object
+// keeps the set of its keys, so a repeated key is found when it is read, and
+// a new key is appended without the search the library's insert makes.
+// Where the parser stops, the path of the place being read names the fault.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
+ public:
+  Json doc;
+  std::string failedAt, failure;
+
+  bool null() override { return Value(nullptr); }
+  bool boolean(bool b) override { return Value(b); }
+  bool number_integer(number_integer_t n) override { return Value(n); }
+  bool number_unsigned(number_unsigned_t n) override { return Value(n); }
+  bool number_float(number_float_t n, const string_t&) override { return Value(n); }
+  bool string(string_t& s) override { return Value(std::move(s)); }
+  bool binary(binary_t& b) override { return Value(Json::binary(std::move(b))); }
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    Frame& f = frames.back();
+    f.key = std::move(k);
+    if (f.keys.insert(f.key).second) return true;
+    failedAt = PathOf(frames);
+    failure = "is given twice";
+    return false;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    std::string what = e.what();
+    size_t end = what.find("] ");
+    failure = end == std::string::npos ? what : what.substr(end + 2);
+    // A syntax error stands at its line and column; a value the library
+    // cannot hold (a number too large for a double) at its place.
+    if (e.id >= 400) {
+      if (!frames.empty() && !frames.back().isObject) ++frames.back().index;
+      failedAt = PathOf(frames);
+    }
+    return false;
+  }
+
+ private:
+  std::vector<Frame> frames;
+  std::vector<Json*> open;  // the containers being filled, innermost last
+
+  // Places v where the next value goes and returns where it now is.
+  Json* Place(Json&& v) {
+    if (open.empty()) {
+      doc = std::move(v);
+      return &doc;
+    }
+    Json& parent = *open.back();
+    if (parent.is_array()) {
+      ++frames.back().index;
+      parent.push_back(std::move(v));
+      return &parent.back();
+    }
+    auto& members = static_cast<Json::object_t::Container&>(parent.get_ref<Json::object_t&>());
+    members.emplace_back(frames.back().key, std::move(v));
+    return &members.back().second;
+  }
+  bool Value(Json&& v) {
+    Place(std::move(v));
+    return true;
+  }
+  bool Open(Json&& empty) {
+    bool isObject = empty.is_object();
+    open.push_back(Place(std::move(empty)));
+    frames.push_back(Frame{isObject, {}, {}, 0});
+    return true;
+  }
+  bool Close() {
+    open.pop_back();
+    frames.pop_back();
+    return true;
+  }
+};
 
 }  // namespace
 
 Json ParseTextForm(const std::string& text) {
-  std::vector<Frame> frames;
-  std::string repeated;
-  auto element = [&frames]() {
-    if (!frames.empty() && !frames.back().isObject) ++frames.back().index;
-  };
-  Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        element();
-        frames.push_back(Frame{event == Json::parse_event_t::object_start, {}, {}, 0});
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        if (!frames.empty()) frames.pop_back();
-        break;
-      case Json::parse_event_t::key: {
-        Frame& f = frames.back();
-        f.key = parsed.get<std::string>();
-        if (!f.keys.insert(f.key).second && repeated.empty()) repeated = PathOf(frames);
-        break;
-      }
-      case Json::parse_event_t::value:
-        element();
-        break;
-    }
-    return true;
-  };
-  Json doc;
-  try {
-    doc = Json::parse(text, watch);
-  } catch (const Json::parse_error& e) {
-    Fail("", MessageOf(e));
-  } catch (const Json::exception& e) {
-    // A number too large for a double: the value being read is where it is.
-    if (!frames.empty() && !frames.back().isObject) ++frames.back().index;
-    Fail(PathOf(frames), MessageOf(e));
-  }
-  if (!repeated.empty()) Fail(repeated, "is given twice");
-  return doc;
+  DocumentBuilder builder;
+  if (!Json::sax_parse(text, &builder)) Fail(builder.failedAt, builder.failure);
+  return std::move(builder.doc);
 }
 
 std::string FormatTextForm(const Json& doc) {

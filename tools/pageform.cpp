@@ -40,7 +40,14 @@ void ReadAttrRuns(const Json& v, const std::string& at, int width, std::vector<B
   }
 }
 
-PackedLine ReadLine(const Json& v, const std::string& at, int width, Byte background, int cp) {
+// How the lines of a page are written: plain strings in screen order, or,
+// with the page's "readingOrder", in reading order with that direction.
+struct LineOrder {
+  bool reading = false;
+  BaseDirection direction = BaseDirection::Auto;
+};
+
+PackedLine ReadLine(const Json& v, const std::string& at, int width, Byte background, int cp, LineOrder order) {
   std::vector<Byte> cells(2 * width);
   for (int i = 0; i < width; ++i) {
     cells[2 * i] = ' ';
@@ -48,11 +55,11 @@ PackedLine ReadLine(const Json& v, const std::string& at, int width, Byte backgr
   }
   std::string text;
   if (v.is_string()) {
-    text = TextValue(v, at, width, cp);
+    text = order.reading ? ReadingValue(v, at, width, cp, width, order.direction) : TextValue(v, at, width, cp);
   } else {
     if (!v.is_object()) Fail(at, "a line must be a text or { \"text\": ..., \"attrs\": ... }");
-    CheckFields(v, at, {"text", "attrs"});
-    text = TextField(v, at, "text", width, cp);
+    CheckFields(v, at, {"text", "reading", "direction", "attrs"});
+    text = ScreenTextOf(v, at, width, cp, width, order.direction);
     if (v.contains("attrs")) ReadAttrRuns(v.at("attrs"), FieldPath(at, "attrs"), width, cells);
   }
   for (size_t i = 0; i < text.size(); ++i) {
@@ -78,7 +85,9 @@ Json WriteLine(const PackedLine& packed, int width, Byte background, int cp) {
   // Runs up to the last cell that differs from the background.
   int last = width;
   while (last > 0 && cells[2 * (last - 1) + 1] == background) --last;
-  if (last == 0) return BytesToText(text, cp);
+  Json line = {{"text", BytesToText(text, cp)}};
+  AddReadingOrder(line, text, cp, width);
+  if (last == 0) return line.size() == 1 ? line["text"] : line;
   std::string runs;
   for (int i = 0; i < last;) {
     int j = i;
@@ -91,12 +100,18 @@ Json WriteLine(const PackedLine& packed, int width, Byte background, int cp) {
     runs += (runs.empty() ? "" : " ") + std::string(run);
     i = j;
   }
-  return {{"text", BytesToText(text, cp)}, {"attrs", runs}};
+  line["attrs"] = runs;
+  return line;
 }
 
 std::vector<PackedLine> ReadLines(const Json& page, const std::string& at, int width, int maxLines,
                                   Byte background, int cp) {
   std::vector<PackedLine> lines;
+  LineOrder order;
+  if (page.contains("readingOrder")) {
+    order.reading = true;
+    order.direction = DirectionValue(page.at("readingOrder"), FieldPath(at, "readingOrder"));
+  }
   if (!page.contains("lines")) return lines;
   const Json& list = page.at("lines");
   const std::string linesAt = FieldPath(at, "lines");
@@ -104,7 +119,7 @@ std::vector<PackedLine> ReadLines(const Json& page, const std::string& at, int w
   if (static_cast<int>(list.size()) > maxLines)
     Fail(linesAt, "has " + std::to_string(list.size()) + " lines; at most " + std::to_string(maxLines) + " fit");
   for (size_t i = 0; i < list.size(); ++i)
-    lines.push_back(ReadLine(list[i], FieldPath(linesAt, std::to_string(i + 1)), width, background, cp));
+    lines.push_back(ReadLine(list[i], FieldPath(linesAt, std::to_string(i + 1)), width, background, cp, order));
   return lines;
 }
 
@@ -118,7 +133,7 @@ Json WriteLines(const std::vector<PackedLine>& lines, int width, Byte background
 
 void ReadPanels(const Json& v, const std::string& path, int cp) {
   ForEntries(v, path, PanelCount, [cp](int n, const Json& p, const std::string& at) {
-    CheckFields(p, at, {"name", "background", "lines"});
+    CheckFields(p, at, {"name", "background", "readingOrder", "lines"});
     PanelDef& panel = panels[n - 1];
     SetTextField(panel.name, p, at, "name", cp);
     panel.background = AttrField(p, at, "background");
@@ -129,7 +144,7 @@ void ReadPanels(const Json& v, const std::string& path, int cp) {
 
 void ReadHelpPages(const Json& v, const std::string& path, int cp) {
   ForEntries(v, path, HelpPageCount, [cp](int n, const Json& h, const std::string& at) {
-    CheckFields(h, at, {"name", "title", "background", "lines"});
+    CheckFields(h, at, {"name", "title", "background", "readingOrder", "lines"});
     HelpPageDef& page = helpPages[n - 1];
     SetTextField(page.name, h, at, "name", cp);
     SetTextField(page.title, h, at, "title", cp);

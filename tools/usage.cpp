@@ -6,6 +6,7 @@ show one in that form.
 
   drillsettings build SETTINGS.json HEBREW.FIL
   drillsettings dump HEBREW.FIL [SETTINGS.json]   (standard output without a name)
+  drillsettings --version
 
 Bad input is reported with its place (for example menus.4.items.2.text) and
 nothing is written; the output file is replaced only when all of it is ready.
@@ -52,7 +53,17 @@ The text form (JSON)
   attribute runs (HH two hex digits, *N a count) colour the cells from the
   first; cells after the runs take the background. A line cannot hold the
   byte 0.
-  Every text stands as the screen shows it, from left to right, Hebrew too;
-  an editor that lays Hebrew out right to left shows it reversed.
+  A text as a plain string stands as the screen shows it, from left to
+  right, Hebrew too. It may also be written in reading order, as an editor
+  shows Hebrew: { "reading": "...", "direction": "Right to left" } (or
+  "Left to right", or "auto": from the first letter, the default). The
+  bidirectional algorithm lays it out into screen order; a line in reading
+  order fills its row, so right to left it stands at the right end.
+  "readingOrder": "Right to left" (or "Left to right", "auto") in a panel or
+  help page reads all its plain-string lines that way (a line object there
+  gives "reading", in the page's direction, or "text"). Dumps write the
+  screen order as "text" and, where it differs, the reading order beside
+  it; given both, they must agree. Attribute runs always count cells from
+  the left.
 )";
 }

@@ -5,6 +5,7 @@
 // Ctrl+L (12) clears the row of reports.
 #include <cstdio>
 
+#include "screenlib/commandline.h"
 #include "screenlib/console.h"
 
 namespace {
@@ -47,4 +48,7 @@ void Body() {
 
 }  // namespace
 
-int main() { return RunProgram(Body); }
+int main(int argc, char** argv) {
+  const ProgramUsage usage{"keyecho", "Show the key reports the terminal gives; q ends.\n"};
+  return RunProgram(usage, argc, argv, Body);
+}

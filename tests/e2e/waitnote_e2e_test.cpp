@@ -71,7 +71,7 @@ TEST(WaitnoteEndToEnd, WithoutATerminal) {
     const char* program;
     int code;
     const char* says;
-  } cases[] = {{"waitnote", 0, ""}, {"drillset", 5, "Runtime error 5: this program needs a terminal"}};
+  } cases[] = {{"waitnote", 0, ""}, {"drillset", 5, "drillset: Runtime error 5: this program needs a terminal"}};
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("waitnote-noterm-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   for (const Case& c : cases) {

@@ -34,8 +34,8 @@ TEST(ScratchFolder, IsCurrentWhileItLivesAndGoneAfter) {
     ScratchFolder dir;
     made = dir.Path();
     EXPECT_EQ(std::filesystem::current_path(), made);
-    WriteWholeFile("HEBREW.FIL", std::string("a\0b", 3));
-    EXPECT_EQ(ReadWholeFile(dir / "HEBREW.FIL"), std::string("a\0b", 3));
+    WriteFileBytes("HEBREW.FIL", std::string("a\0b", 3));
+    EXPECT_EQ(ReadFileBytes(dir / "HEBREW.FIL"), std::string("a\0b", 3));
   }
   EXPECT_EQ(std::filesystem::current_path(), before);
   EXPECT_FALSE(std::filesystem::exists(made));

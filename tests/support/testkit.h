@@ -1,7 +1,7 @@
 // Test kit: what screen and file tests share.
 //
 //   ScratchFolder dir;                  // a fresh folder, made current; removed afterwards
-//   WriteWholeFile("HEBREW.FIL", bytes); std::string back = ReadWholeFile("HEBREW.FIL");
+//   WriteFileBytes("HEBREW.FIL", bytes); std::string back = ReadFileBytes("HEBREW.FIL");
 //   EXPECT_EQ(Picture({1, 1, 12, 3}), R"(
 //   ╔══════════╗
 //   ║ Main     ║
@@ -41,8 +41,8 @@ class ScratchFolder {
 };
 
 // The whole file as bytes; a file that cannot be read fails the test and gives "".
-std::string ReadWholeFile(const std::filesystem::path& path);
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // The characters of an area of a screen (ScreenCells, or a copy such as one of
 // ScriptBackend::shots) as the terminal shows them.

@@ -101,6 +101,22 @@ const BadText badTexts[] = {
     {"{\"menus\": {\"4\": {\"items\": [{\"text\": \"a\", \"page\": -1e999}]}}}", "menus.4.items.1.page",
      "number overflow"},
     {"{\"prompts\": {\"listA\": [\"a\", 1E+400]}}", "prompts.listA.2", "number overflow"},
+    // Texts in reading order.
+    {R"({"panels": {"1": {"background": "0x1F", "readingOrder": "Right to left",
+         "lines": ["שלום", "אבגדהוזחטיכלמנסעפצקרשתאבגדהוזחטיכ"]}}})",
+     "panels.1.lines.2", "33 characters long; at most 32 fit"},
+    {R"({"helpPages": {"3": {"background": "0x1F", "lines": [{"reading": 5}]}}})", "helpPages.3.lines.1.reading",
+     "in reading order"},
+    {R"({"menus": {"4": {"title": {"reading": "שלום", "direction": "up"}}}})", "menus.4.title.direction",
+     "\"Right to left\""},
+    {R"({"panels": {"1": {"background": "0x1F", "readingOrder": "sideways"}}})", "panels.1.readingOrder",
+     "\"Left to right\""},
+    {R"({"prompts": {"listA": [{"text": "שלום", "reading": "שלום", "direction": "Right to left"}]}})",
+     "prompts.listA.1", "\"text\" and \"reading\" differ: the reading order shows as \"םולש\""},
+    {R"({"colours": {"1": {"name": {"text": "a", "direction": "Right to left"}, "attr": 1}}})",
+     "colours.1.name.direction", "the direction of a \"reading\" text"},
+    {R"({"colours": {"1": {"name": {"reading": "a", "colour": 1}, "attr": 1}}})", "colours.1.name.colour",
+     "unknown field"},
 };
 
 class BadTextForm : public ::testing::TestWithParam<BadText> {};

@@ -6,6 +6,7 @@
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
 #include "tools/settingsimage.h"
+#include "tools/textform.h"
 #include "tools/toolerror.h"
 
 namespace {
@@ -194,6 +195,25 @@ TEST(Dump, WritesTextsInTheCodePageAsked) {
   EXPECT_NE(Dump(file, 437).find("\"Çü\""), std::string::npos);
   // A dump made in 437 builds back to the same file whatever DRILL_CODEPAGE says.
   EXPECT_EQ(Build(Dump(file, 437)), file);
+}
+
+}  // namespace
+
+namespace {
+
+// The one-pass parser builds what the JSON library's own parser builds, in
+// the same member order.
+TEST(ParseTextForm, BuildsTheLibrarysDocument) {
+  const std::string texts[] = {
+      ReadBytesOf(SampleJsonPath()),
+      R"([1, -2, 3.5, 1e3, 18446744073709551615, true, false, null, "\u05D0\n", [], {}, [[{"z": [{}], "a": 0}]]])",
+      R"({"b": {"y": 1, "x": [2, {"k": null}]}, "a": "s"})",
+  };
+  for (const std::string& text : texts) {
+    const Json parsed = ParseTextForm(text);
+    EXPECT_EQ(parsed, Json::parse(text));
+    EXPECT_EQ(parsed.dump(), Json::parse(text).dump());
+  }
 }
 
 }  // namespace

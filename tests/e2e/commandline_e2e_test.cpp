@@ -1,0 +1,121 @@
+// The command line of every program: --help and --version answer on standard
+// output with 0; anything else is refused with one line on standard error and
+// 2, before the program touches the terminal or the settings file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/tmuxsession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::stringstream text;
+  text << std::ifstream(p, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+struct CommandLineE2E : ::testing::Test {
+  fs::path folder = fs::temp_directory_path() / ("commandline-e2e-" + std::to_string(getpid()));
+  void SetUp() override {
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL", folder / "HEBREW.FIL",
+                  fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  Ran Run(const std::string& program, const std::string& args) {
+    Ran r;
+    std::string command = "cd " + folder.string() + " && " + ProgramPath(program) + " " + args +
+                          " </dev/null >out 2>err";
+    int status = std::system(command.c_str());
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(folder / "out");
+    r.err = Slurp(folder / "err");
+    return r;
+  }
+};
+
+const char* const programs[] = {"drillset", "fontload", "waitnote", "drillsettings"};
+
+TEST_F(CommandLineE2E, HelpAndVersionOnStandardOutput) {
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    for (const char* help : {"--help", "-h"}) {
+      Ran r = Run(program, help);
+      EXPECT_EQ(r.status, 0);
+      // The three programs start with their usage line; the tool with what it does.
+      const std::string first = r.out.substr(0, r.out.find('\n'));
+      EXPECT_TRUE(first == "Usage: " + std::string(program) + " [--help | --version]" ||
+                  first.rfind(std::string(program) + ": ", 0) == 0)
+          << first;
+      EXPECT_EQ(r.err, "");
+    }
+    Ran v = Run(program, "--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, std::string(program) + " " DRILL_VERSION "\n");
+    EXPECT_EQ(v.err, "");
+  }
+}
+
+// Without a terminal a started drillset or fontload would end with 5 and
+// waitnote with 0: the 2 and the untouched file show that none started.
+TEST_F(CommandLineE2E, AnyOtherArgumentIsRefusedBeforeTheProgramStarts) {
+  struct stat before {};
+  ASSERT_EQ(stat((folder / "HEBREW.FIL").c_str(), &before), 0);
+  const std::string bytes = Slurp(folder / "HEBREW.FIL");
+  for (const char* program : {"drillset", "fontload", "waitnote"}) {
+    for (const char* args : {"x", "--helpx", "--help extra", "-v"}) {
+      SCOPED_TRACE(std::string(program) + " " + args);
+      Ran r = Run(program, args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err.rfind(std::string(program) + ": ", 0), 0u) << r.err;
+      EXPECT_NE(r.err.find("usage: " + std::string(program) + " [--help | --version]\n"), std::string::npos);
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+    }
+  }
+  struct stat after {};
+  ASSERT_EQ(stat((folder / "HEBREW.FIL").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(Slurp(folder / "HEBREW.FIL"), bytes);
+}
+
+// On a terminal: what was shown stays, the screen is neither cleared nor
+// switched.
+TEST_F(CommandLineE2E, AWrongArgumentLeavesTheTerminalAlone) {
+  TmuxSession s(folder.string(), "echo shown-before; " + ProgramPath("drillset") + " --bogus");
+  int status = -1;
+  ASSERT_TRUE(s.WaitForExit(status));
+  EXPECT_EQ(status, 2);
+  std::vector<std::string> lines = s.Lines();
+  EXPECT_EQ(lines[0].rfind("shown-before", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("drillset: unexpected argument \"--bogus\"", 0), 0u) << lines[1];
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+}
+
+// A run-time error names the program first.
+TEST_F(CommandLineE2E, RunTimeErrorsBeginWithTheProgramName) {
+  fs::remove(folder / "HEBREW.FIL");
+  TmuxSession s(folder.string(), ProgramPath("drillset"));
+  int status = -1;
+  ASSERT_TRUE(s.WaitForExit(status));
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(s.WaitForText("drillset: Runtime error 2: HEBREW.FIL was not found"));
+}
+
+}  // namespace
