@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -206,11 +207,11 @@ struct KeyRun {
   benchmark::State* state = nullptr;
   ConsoleBackend* terminal = nullptr;
   const PtySession* pty = nullptr;
+  std::vector<KeyStep> cycle;    // one iteration
   std::vector<KeyStep> prelude;  // typed once before the first iteration, not counted
-  std::size_t preludeNext = 0;
-  std::vector<KeyStep> cycle;  // one iteration
-  RawKey exitKey{27, 0};       // leaves the screen once the iterations are done
-  std::size_t next = 0;
+  std::vector<RawKey> exitKeys{{27, 0}};  // leave the screen once the iterations are done
+  std::size_t next = 0, preludeNext = 0, exitNext = 0;
+  bool finished = false;
   bool started = false;  // the first screen has been shown
   bool timing = false;
   bool pressed = false;  // a key was sent and its output not yet counted
@@ -245,8 +246,15 @@ class MeasuringBackend : public ConsoleBackend {
   void Finish() override { run.terminal->Finish(); }
 };
 
+// The keys that leave the screen, the last one repeated while it still waits.
+RawKey NextExitKey() {
+  const RawKey k = run.exitKeys[std::min(run.exitNext, run.exitKeys.size() - 1)];
+  ++run.exitNext;
+  return k;
+}
+
 RawKey MeasuringBackend::WaitKey() {
-  if (run.failed) return run.exitKey;
+  if (run.failed || run.finished) return NextExitKey();
   if (run.timing) {
     run.cpuSeconds += ThreadCpuSeconds() - run.stepStart;
     run.state->PauseTiming();
@@ -255,7 +263,7 @@ RawKey MeasuringBackend::WaitKey() {
   if (n < 0) {
     run.failed = true;
     run.state->SkipWithError("the terminal output did not come back from the pty");
-    return run.exitKey;
+    return NextExitKey();
   }
   if (!run.started) {
     run.fullRepaint = n;
@@ -269,16 +277,17 @@ RawKey MeasuringBackend::WaitKey() {
   }
   std::memcpy(run.atLastKey, run.presented, VisibleBytes);
   run.pressed = false;
+
   if (run.preludeNext < run.prelude.size()) {
     WriteAll(run.pty->master, run.prelude[run.preludeNext++].bytes);
     return run.terminal->WaitKey();
   }
-
   if (run.next == 0) {
     if (run.timing) run.state->ResumeTiming();
     if (!run.state->KeepRunning()) {
       run.timing = false;
-      return run.exitKey;
+      run.finished = true;
+      return NextExitKey();
     }
     run.timing = true;
   } else {
@@ -296,7 +305,7 @@ MeasuringBackend measuring;
 }  // namespace
 
 void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const std::vector<KeySpec>& keys,
-              const std::vector<KeySpec>& prelude) {
+              const std::vector<KeySpec>& prelude, const std::vector<RawKey>& exitKeys) {
   PtySession pty;
   std::string error;
   if (!OpenPty(pty, error)) {
@@ -314,8 +323,9 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
     run.state = &state;
     run.terminal = terminal;
     run.pty = &pty;
-    for (const KeySpec& k : prelude) run.prelude.push_back({k.label, KeySequence(k.cap, k.fallback)});
     for (const KeySpec& k : keys) run.cycle.push_back({k.label, KeySequence(k.cap, k.fallback)});
+    for (const KeySpec& k : prelude) run.prelude.push_back({k.label, KeySequence(k.cap, k.fallback)});
+    run.exitKeys = exitKeys;
     run.bytesOfStep.assign(run.cycle.size(), 0);
     if (Drain(pty) < 0) throw ProgramHalt{5, "the terminal's start-up output did not come back"};
     SetConsoleBackend(&measuring);

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "screenlib/backend.h"
+
 // One keystroke of a benchmark.
 struct KeySpec {
   const char* label;
@@ -16,10 +18,11 @@ struct KeySpec {
 };
 
 // setup fills the settings once the console has started; screen runs the
-// screen, which must leave on Esc. The prelude is typed once, uncounted,
-// before the first iteration; the keys are typed once each per iteration.
+// screen. The prelude is typed once, uncounted, before the first iteration;
+// the keys are typed once each per iteration; then the exit keys leave the
+// screen (the last one repeated while it still waits).
 // Counters: bytes_per_key, minimal_bytes_per_key and bytes_vs_minimal (beside
 // a plain minimal encoding of each change), changed_cells, full_repaint_bytes,
 // cpu_us_per_key, bytes_per_cell and bytes_<label> per step.
 void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const std::vector<KeySpec>& keys,
-              const std::vector<KeySpec>& prelude = {});
+              const std::vector<KeySpec>& prelude = {}, const std::vector<RawKey>& exitKeys = {{27, 0}});

@@ -1,4 +1,4 @@
-// What the user's terminal receives for each keystroke on three typical
+// What the user's terminal receives for each keystroke on typical
 // screens of the settings editor: the real terminal backend runs behind a
 // pseudo-terminal of 80x25, the keys arrive as the terminal's own escape
 // sequences, and every byte the backend writes is counted on the far side.
@@ -13,9 +13,11 @@
 
 #include "bench/ptyharness.h"
 #include "drillset/driver.h"
+#include "drillset/keymapeditor.h"
 #include "drillset/listscreen.h"
 #include "screenlib/colours.h"
 #include "screenlib/console.h"
+#include "screenlib/field.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
 #include "screenlib/packedline.h"
@@ -69,6 +71,20 @@ void BuildSettings() {
     for (int l = 1; l <= 12; ++l)
       panel.lines.push_back(TextRow("  Panel " + Two(p) + " line " + Two(l) + ": what it edits", 32, 0x1F, 0x1E));
   }
+  // A Latin keyboard and a Hebrew one that types the letters from the Latin
+  // keys, right to left.
+  for (int n = 1; n <= 2; ++n) {
+    KeyboardDef& kb = *KeyboardAt(n);
+    kb.name.Set(n == 1 ? "English" : "Hebrew");
+    kb.shortName.Set(n == 1 ? "English" : "Hebrew");
+    kb.kind = static_cast<std::int16_t>(n);
+    kb.leftToRight = n == 1;
+    for (int c = 0; c < 128; ++c) kb.charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(c);
+  }
+  for (int c = 'a'; c <= 'z'; ++c) KeyboardAt(2)->charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(0x80 + c - 'a');
+  keyboardSet.defaultNormal = 1;
+  keyboardSet.defaultAlternate = 2;
+  currentKeyboard = 1;
   HelpPageDef& help = helpPages[0];
   help.background = 0x30;
   help.name.Set("Main menu help");
@@ -80,22 +96,50 @@ void BuildSettings() {
 }
 
 
-void MenuScreen() {
+// The editor's frame and key bar, the work area clear.
+void StartEditorScreen() {
   wideKeyBar = true;
   DrawEditorFrame();
+  ClearWorkArea();
+}
+
+void MenuScreen() {
+  StartEditorScreen();
   KeyCode key = 0;
   SetKeyLabel(11, " Quit ", "");
-  ClearWorkArea();
   ShowMenu(1, *MenuAt(MainMenu), key, KeySet{KeyEnter, KeyEsc});
 }
 
 void ListScreen() {
-  wideKeyBar = true;
-  DrawEditorFrame();
+  StartEditorScreen();
   KeyCode key = 0;
-  ClearWorkArea();
   SetKeyLabel(11, " Go ", "Back");
   RunListScreen(ColourList, key);
+}
+
+// The prompt line editor's field (visual, through the English keyboard), or a
+// 30-wide field mirrored for the Hebrew keyboard.
+void FieldScreen(bool prompt) {
+  StartEditorScreen();
+  KeyCode key = 0;
+  ShowPromptLine("");
+  MoveCursor(3, 19);
+  if (prompt) {
+    PutText("Prompt line : ");
+    InputField("", "Translate the word", 17, 19, 60, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
+  } else {
+    PutText("Keyboard Name : ");
+    InputField("", "", 19, 19, 30, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldAlternate);
+  }
+}
+void PromptFieldScreen() { FieldScreen(true); }
+void NameFieldScreen() { FieldScreen(false); }
+
+void KeyMapScreen() {
+  StartEditorScreen();
+  KeyCode key = 0;
+  CharMap map = KeyboardAt(2)->charMap;
+  EditKeyMap(map, key);
 }
 
 // The menu bar moves one item down; the connector and the panel follow.
@@ -115,6 +159,46 @@ void BM_TerminalHelpOpenClose(benchmark::State& state) {
   RunOnPty(state, BuildSettings, MenuScreen, {{"f1", "kf1", "\x1bOP"}, {"esc", nullptr, "\x1b"}});
 }
 
+// Typing a word into the prompt line and taking it back with Backspace.
+void BM_TerminalFieldTyping(benchmark::State& state) {
+  RunOnPty(state, BuildSettings, PromptFieldScreen,
+           {{"h", nullptr, "h"},
+            {"e", nullptr, "e"},
+            {"l", nullptr, "l"},
+            {"p", nullptr, "p"},
+            {"bs1", "kbs", "\x7f"},
+            {"bs2", "kbs", "\x7f"},
+            {"bs3", "kbs", "\x7f"},
+            {"bs4", "kbs", "\x7f"}});
+}
+
+// The same in a right-to-left field: each letter comes through the Hebrew
+// map and stands left of the one before; Backspace shifts the text.
+void BM_TerminalFieldTypingHebrew(benchmark::State& state) {
+  RunOnPty(state, BuildSettings, NameFieldScreen,
+           {{"s", nullptr, "s"},
+            {"h", nullptr, "h"},
+            {"l", nullptr, "l"},
+            {"m", nullptr, "m"},
+            {"bs1", "kbs", "\x7f"},
+            {"bs2", "kbs", "\x7f"},
+            {"bs3", "kbs", "\x7f"},
+            {"bs4", "kbs", "\x7f"}});
+}
+
+// The highlight on the key assignment grid: a square of moves, and once
+// round the edge from row 0 to the row of no assignment and back.
+void BM_TerminalKeyMapGrid(benchmark::State& state) {
+  RunOnPty(state, BuildSettings, KeyMapScreen,
+           {{"right", "kcuf1", "\x1bOC"},
+            {"down", "kcud1", "\x1bOB"},
+            {"left", "kcub1", "\x1bOD"},
+            {"up", "kcuu1", "\x1bOA"},
+            {"up_wrap", "kcuu1", "\x1bOA"},
+            {"down_wrap", "kcud1", "\x1bOB"}},
+           {{"a", nullptr, "a"}}, {{27, 0}, {27, 0}});
+}
+
 }  // namespace
 
 // Real time decides the number of iterations: the escape delay would
@@ -122,3 +206,6 @@ void BM_TerminalHelpOpenClose(benchmark::State& state) {
 BENCHMARK(BM_TerminalMenuDown)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalListPaging)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalHelpOpenClose)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalFieldTyping)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalFieldTypingHebrew)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalKeyMapGrid)->UseRealTime()->Unit(benchmark::kMicrosecond);

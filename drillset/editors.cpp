@@ -44,7 +44,3 @@ void HandToEditor(ListKind kind, KeyCode key, int current, int selectedRow) {
       break;
   }
 }
-
-// Stand-ins for the editors not yet built: each goes when its module arrives.
-void EditKeyboards(KeyCode, int) {}
-void EditPromptList(int, KeyCode, int) {}

@@ -6,7 +6,7 @@
 
 #include "drillset/colourpicker.h"
 #include "screenlib/colours.h"
-#include "drillset/keyboardstub.h"
+#include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 
@@ -76,10 +76,7 @@ void OpenCell(int x, int y, int end, int dir) {
 }
 
 // Read again at every key, so a keyboard change acts on the next one.
-int Direction() {
-  const KeyboardDef* kb = KeyboardAt(currentKeyboard);
-  return kb == nullptr || kb->leftToRight != 0 ? 1 : -1;
-}
+int Direction() { return KeyboardLeftToRight(currentKeyboard) ? 1 : -1; }
 
 }  // namespace
 

@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   for (int i = 0; i < ColourCount; ++i) colours[static_cast<size_t>(i)].attr = defaultColours[static_cast<size_t>(i)];
   for (int k = 0; k < 2; ++k) {
     KeyboardDef& kb = keyboardSet.keyboards[static_cast<size_t>(k)];
+    kb.name.Set(k == 0 ? "Left to right" : "Right to left");
     kb.shortName.Set(k == 0 ? "Left" : "Right");
     kb.kind = static_cast<std::int16_t>(k + 1);
     kb.leftToRight = k == 0 ? 1 : 0;

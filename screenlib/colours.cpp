@@ -115,4 +115,22 @@ void DrawFrame(int x, int y, int w, int h, const FrameChars& c) {
 void DoubleBox(int x, int y, int w, int h) { DrawFrame(x, y, w, h, {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}); }
 void SingleBox(int x, int y, int w, int h) { DrawFrame(x, y, w, h, {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3}); }
 
+void PutGlyphs(std::string_view text) {
+  const int y = CursorY();
+  int x = CursorX();
+  for (char c : text) {
+    if (x > ScreenColumns) break;
+    const int o = CellOffset(x, y);
+    ScreenCells[o] = static_cast<Byte>(c);
+    ScreenCells[o + 1] = TextAttr;
+    ++x;
+  }
+  MoveCursor(x, y);
+}
+
+void PutGlyphAt(int x, int y, Byte ch) {
+  MoveCursor(x, y);
+  PutGlyphs(std::string(1, static_cast<char>(ch)));
+}
+
 void SoundBell() { PutChar(7); }

@@ -24,5 +24,10 @@ void ClearWorkArea();
 void ShowPromptLine(std::string_view s);
 void DoubleBox(int x, int y, int w, int h);
 void SingleBox(int x, int y, int w, int h);
+// Writes the bytes at the cursor as glyphs, straight into the cells in
+// TextAttr: codes 7, 8, 10 and 13 show their glyphs instead of acting. Cut at
+// the right edge of the screen; the cursor ends after the text.
+void PutGlyphs(std::string_view text);
+void PutGlyphAt(int x, int y, Byte ch);
 // The bell: the character 7 written to the console.
 void SoundBell();

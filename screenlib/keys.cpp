@@ -50,7 +50,18 @@ void GetKey(KeyCode& key) {
 
 Byte TranslateKey(Byte ch) {
   if (IsControlKey(ch) || ch >= 128) return ch;
-  // A keyboard number outside 1..5 (from a bad default) translates nothing.
-  const KeyboardDef* kb = KeyboardAt(currentKeyboard);
+  const KeyboardDef* kb = UsableKeyboard(currentKeyboard);
   return kb ? kb->charMap[ch] : ch;
+}
+
+// A number outside 1..5 comes from a bad default; an unnamed slot is free (a
+// deleted keyboard leaves zeros there, which would type nothing).
+const KeyboardDef* UsableKeyboard(int n) {
+  const KeyboardDef* kb = KeyboardAt(n);
+  return kb && !kb->name.Empty() ? kb : nullptr;
+}
+
+bool KeyboardLeftToRight(int n) {
+  const KeyboardDef* kb = UsableKeyboard(n);
+  return !kb || kb->leftToRight != 0;
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "screenlib/console.h"
+#include "screenlib/settings.h"
 
 using KeyCode = Byte;
 constexpr KeyCode KeyUp = 0xFF, KeyDown = 0xFE, KeyRight = 0xFD, KeyLeft = 0xFC, KeyPgUp = 0xFB,
@@ -29,3 +30,8 @@ KeyCode ExtendedKey(Byte scan);  // 0 where the scan code names no key
 KeyCode GetKeyCode();
 void GetKey(KeyCode& key);
 Byte TranslateKey(Byte ch);
+// Keyboard n when it is a keyboard in use (1..5 with a name); null otherwise,
+// and then keys pass untranslated and text runs left to right.
+const KeyboardDef* UsableKeyboard(int n);
+// The writing direction of keyboard n; left to right for no usable keyboard.
+bool KeyboardLeftToRight(int n);

@@ -53,6 +53,15 @@ struct HebrewFile {
     PutBytes(at + 1, line);
     return at + 1 + line.size();
   }
+  // The six sections at their places, the line area at lineArea, and every
+  // list of menu items, panel lines and help lines absent.
+  void PutLayout(std::uint64_t lineArea) {
+    const std::uint64_t at[] = {MenusAt, ColoursAt, KeyboardsAt, PromptsAt, PanelsAt, HelpPagesAt, lineArea};
+    for (int k = 1; k <= 7; ++k) PutSectionPos(k, at[k - 1]);
+    for (int i = 1; i <= 20; ++i) PutPos(MenuAt(i) + 62, 0);
+    for (int i = 1; i <= 30; ++i) PutPos(PanelAt(i) + 32, 0);
+    for (int i = 1; i <= 30; ++i) PutPos(HelpPageAt(i) + 63, 0);
+  }
   void PadToBlocks(Byte pad = 0x3C) {
     while (bytes.size() % 128 != 0) bytes.push_back(pad);
   }
@@ -92,18 +101,8 @@ inline HebrewFile SampleHebrewFile() {
   HebrewFile f;
   f.Reach(HebrewFile::LineAreaAt);
   f.PutPos(0, 4242);  // sectionPos[0]: not used, kept as read
-  f.PutSectionPos(1, HebrewFile::MenusAt);
-  f.PutSectionPos(2, HebrewFile::ColoursAt);
-  f.PutSectionPos(3, HebrewFile::KeyboardsAt);
-  f.PutSectionPos(4, HebrewFile::PromptsAt);
-  f.PutSectionPos(5, HebrewFile::PanelsAt);
-  f.PutSectionPos(6, HebrewFile::HelpPagesAt);
-  f.PutSectionPos(7, HebrewFile::LineAreaAt);
-
   // Every list position starts absent; counts and other fields stay filler.
-  for (int i = 1; i <= 20; ++i) f.PutPos(HebrewFile::MenuAt(i) + 62, 0);
-  for (int i = 1; i <= 30; ++i) f.PutPos(HebrewFile::PanelAt(i) + 32, 0);
-  for (int i = 1; i <= 30; ++i) f.PutPos(HebrewFile::HelpPageAt(i) + 63, 0);
+  f.PutLayout(HebrewFile::LineAreaAt);
 
   // Menus 4 and 5 with items; menu 4's itemWidth is stale and its head bytes junk.
   std::uint64_t m = HebrewFile::MenuAt(4);

@@ -206,4 +206,22 @@ TEST_F(PageEditorTest, F5ChoosesThePaintColourWithTheStatusWordsAsPreview) {
   EXPECT_EQ(ShotRow(script.shots.back(), 22, 1, 80), ShotRow(script.shots[0], 22, 1, 80));
 }
 
+TEST_F(PageEditorTest, F3ToAKeyboardOfTheOtherDirectionTurnsTheVeryNextKey) {
+  keyboardSet.keyboards[0].shortName.Set("Left");
+  keyboardSet.keyboards[1].shortName.Set("Right");
+  state.x = 12;
+  Edit({KeyF3, KeyRight, KeyEnter, 'a', 'b'});
+  EXPECT_EQ(currentKeyboard, 2);
+  EXPECT_EQ(Row(5), ".b\x99..");
+  // The choice row came and went: the screen under it is as it was.
+  EXPECT_EQ(script.shots.back()[CellOffset(1, 24)], script.shots[0][CellOffset(1, 24)]);
+}
+
+TEST_F(PageEditorTest, F2ShowsTheKeyboardAndGivesTheScreenBack) {
+  Edit({KeyF2, ' ', 'x'});
+  EXPECT_EQ(ShotRow(script.shots[1], 1, 4, 18), "Help - Keyboard");
+  EXPECT_EQ(script.shots[2], script.shots[0]);
+  EXPECT_EQ(Row(5), "x....");
+}
+
 }  // namespace

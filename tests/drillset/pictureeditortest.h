@@ -21,6 +21,7 @@ class PictureEditorTest : public ScreenTest {
     colours[1].attr = 0x04;
     for (int k = 0; k < 2; ++k) {
       KeyboardDef& kb = keyboardSet.keyboards[static_cast<size_t>(k)];
+      kb.name.Set(k == 0 ? "Left to right" : "Right to left");
       for (int c = 0; c < 128; ++c) kb.charMap[static_cast<size_t>(c)] = static_cast<Byte>(c);
       kb.leftToRight = k == 0 ? 1 : 0;
     }

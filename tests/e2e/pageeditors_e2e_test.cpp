@@ -194,6 +194,40 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
   again.SendKeys({"Escape"});
 }
 
+TEST_F(PageEditorsE2E, HebrewTypedRightToLeftAfterF3AndTheKeyboardShownByF2) {
+  {
+    TmuxSession s(folder.string(), ProgramPath("drillset"));
+    OpenList(s, 1);
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitForText("Change color : Off"));
+    s.SendKeys({"F2"});
+    ASSERT_TRUE(s.WaitForText("Help - Keyboard"));
+    s.SendKeys({"x"});
+    ASSERT_TRUE(s.WaitForText("Change color : Off"));
+    // Insert off; the Hebrew keyboard writes from the right end of the row.
+    s.SendKeys({"IC", "F3"});
+    ASSERT_TRUE(s.WaitForText("Current Keyboard : English"));
+    s.SendKeys({"Right", "Enter"});
+    ASSERT_TRUE(s.WaitForText("Keybrd"));
+    s.SendKeys({"Enter"});
+    s.Type("ak");
+    ASSERT_TRUE(WaitForRow(s, 5, 73, "לש"));
+    // Back to English: the very next key writes left to right.
+    s.SendKeys({"F3"});
+    ASSERT_TRUE(s.WaitForText("Current Keyboard : Hebrew"));
+    s.SendKeys({"Left", "Enter"});
+    ASSERT_TRUE(s.WaitForText("Keybrd"));
+    s.Type("xy");
+    ASSERT_TRUE(WaitForRow(s, 5, 72, "xyש"));
+    s.SendKeys({"F10"});
+    ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+    Quit(s);
+  }
+  const std::vector<std::string> lines = Saved().PanelLines(1);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], std::string("\x1F\x20\x00\x00\x00\x1D" "xy\x99", 9));
+}
+
 TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
   OpenList(s, 2);

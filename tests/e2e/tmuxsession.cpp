@@ -164,7 +164,11 @@ TmuxSession::TmuxSession(const std::string& workDir, const std::string& command,
          << "set -g remain-on-exit on\n"
          // An empty notice: the default one scrolls the dead pane up a row.
          << "set -g remain-on-exit-format \"\"\n"
-         << "set -g history-limit 0\n";
+         << "set -g history-limit 0\n"
+         // Each bell the program sounds adds a line to the bell file.
+         << "set -g monitor-bell on\n"
+         << "set -g bell-action any\n"
+         << "set-hook -g alert-bell 'run-shell \"echo >> " << configDir << "/bells\"'\n";
   }
 
   std::vector<std::string> args = {"-u", "-L", socketName, "-f", configDir + "/tmux.conf",
@@ -277,6 +281,21 @@ std::string TmuxSession::Format(const std::string& format) {
   std::string out = RunTmux({"-u", "-L", socketName, "display", "-p", "-t", "e2e", format}).out;
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
+}
+
+int TmuxSession::Bells() {
+  std::ifstream in(configDir + "/bells");
+  int n = 0;
+  for (std::string line; std::getline(in, line);) ++n;
+  return n;
+}
+
+bool TmuxSession::WaitForBells(int count, int timeoutMs) {
+  for (int waited = 0;; waited += PollMs) {
+    if (Bells() >= count) return true;
+    if (waited >= timeoutMs) return false;
+    SleepMs(PollMs);
+  }
 }
 
 void TmuxSession::Resize(int columns, int rows) {

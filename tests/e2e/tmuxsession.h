@@ -50,6 +50,10 @@ struct TmuxSession {
   bool Cursor(int& column, int& row);
   // A tmux format of the pane ("#{alternate_on}", "#{pane_pid}" ...).
   std::string Format(const std::string& format);
+  // The bells the program has sounded so far, and a wait until there are at
+  // least count (tmux reports them a moment after they ring).
+  int Bells();
+  bool WaitForBells(int count, int timeoutMs = 2000);
   // Resizes the pane, as a user resizing the terminal window.
   void Resize(int columns, int rows);
 

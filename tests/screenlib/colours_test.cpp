@@ -110,4 +110,18 @@ TEST_F(ColoursTest, FramesInColour2LeaveTheInsideAndEndInColour1) {
   EXPECT_EQ(RowText(4, 79, 80), "\xC4\xD9");
 }
 
+TEST_F(ColoursTest, GlyphsGoStraightIntoTheCellsAndStopAtTheRightEdge) {
+  TextAttr = 0x1E;
+  MoveCursor(76, 4);
+  PutGlyphs(std::string("\x07\x08\x0A\x0D" "ab", 6));
+  EXPECT_EQ(RowText(4, 76, 80), std::string("\x07\x08\x0A\x0D" "a", 5));
+  EXPECT_EQ(AttrAt(76, 4), 0x1E);
+  EXPECT_EQ(CharAt(1, 5), ' ');  // nothing wrapped onto the next row
+  EXPECT_EQ(script.bells, 0);
+  PutGlyphAt(3, 2, 13);
+  EXPECT_EQ(CharAt(3, 2), 13);
+  EXPECT_EQ(CursorX(), 4);
+  EXPECT_EQ(CursorY(), 2);
+}
+
 }  // namespace

@@ -84,6 +84,7 @@ TEST_F(KeysTest, F1WithoutAHelpPageIsSwallowed) {
 
 TEST_F(KeysTest, TranslateKeyUsesTheCurrentKeyboardAndLeavesControlKeysAlone) {
   KeyboardDef& kb = keyboardSet.keyboards[1];
+  kb.name.Set("Hebrew");
   for (int c = 0; c < 128; ++c) kb.charMap[c] = static_cast<Byte>(c + 100);
   kb.charMap['a'] = 0x80;
   kb.charMap['q'] = 13;
@@ -93,11 +94,17 @@ TEST_F(KeysTest, TranslateKeyUsesTheCurrentKeyboardAndLeavesControlKeysAlone) {
   } cases[] = {{13, 13}, {8, 8}, {27, 27}, {0xF5, 0xF5}, {200, 200}, {128, 128},
                {'a', 0x80}, {'q', 13}, {0, 100}, {127, 227}, {' ', 132}};
   for (const Case& c : cases) EXPECT_EQ(TranslateKey(c.in), c.out) << int(c.in);
-  // A keyboard number outside 1..5 translates nothing.
-  for (int n : {0, 6, -1}) {
+  // A keyboard number outside 1..5, or a free slot (here one whose map is
+  // all zeros, as a delete leaves it), translates nothing and writes left to right.
+  keyboardSet.keyboards[2] = KeyboardDef{};
+  for (int n : {0, 6, -1, 3}) {
     currentKeyboard = static_cast<std::int16_t>(n);
     EXPECT_EQ(TranslateKey('a'), 'a') << n;
+    EXPECT_TRUE(KeyboardLeftToRight(n)) << n;
   }
+  // A named keyboard gives its own direction.
+  kb.leftToRight = 0;
+  EXPECT_FALSE(KeyboardLeftToRight(2));
 }
 
 }  // namespace

@@ -47,6 +47,12 @@ ScriptBackend& ScriptBackend::Key(KeyCode key) {
   return Char(key);
 }
 
+ScreenCopy ScreenNow() {
+  ScreenCopy c;
+  SaveScreen(c);
+  return c;
+}
+
 std::string RowText(int y, int x1, int x2) {
   std::string s;
   for (int x = x1; x <= x2; ++x) s += static_cast<char>(CharAt(x, y));

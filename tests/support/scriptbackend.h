@@ -21,11 +21,15 @@ class ScriptBackend : public ConsoleBackend {
   int presents = 0;
   int sleptMs = 0;
   bool finished = false;
+  // Whether the queued keys count as typed ahead (KeyWaiting sees them). Off,
+  // each key arrives only after the program has looked, as a user types: a
+  // lone Esc is then never taken for the start of a key sequence.
+  bool typeAhead = true;
   // The screen as it was at each WaitKey, taken before the key.
   std::vector<ScreenCopy> shots;
 
   void Present(const Byte*, int, int) override { ++presents; }
-  bool KeyAvailable() override { return !keys.empty(); }
+  bool KeyAvailable() override { return typeAhead && !keys.empty(); }
   RawKey WaitKey() override;
   void Bell() override { ++bells; }
   void Sleep(int ms) override { sleptMs += ms; }
@@ -45,6 +49,8 @@ class ScriptBackend : public ConsoleBackend {
 // settings cleared, library state reset.
 class ScreenTest;
 
+// A copy of the screen as it is now.
+ScreenCopy ScreenNow();
 // The text of row y, columns x1..x2, as bytes.
 std::string RowText(int y, int x1 = 1, int x2 = 80);
 Byte CharAt(int x, int y);

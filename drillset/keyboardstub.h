@@ -1,5 +1,0 @@
-// Placeholder for the keyboard screens until they are in the library.
-#pragma once
-
-inline void ShowKeyboardHelp() {}
-inline void ChooseKeyboard(int) {}

@@ -1,0 +1,108 @@
+#include "drillset/keymapeditor.h"
+
+#include <string>
+
+#include "screenlib/areas.h"
+#include "screenlib/colours.h"
+#include "screenlib/keyboardhelp.h"
+
+namespace {
+
+constexpr int pictureDx = KeyMapPictureShiftX, pictureDy = KeyMapPictureShiftY;
+// The grid: 11 columns two apart from column 58, rows 0..14 on screen rows
+// 2..16; codes advance by 10 a row, so column 10 repeats column 0 below it.
+constexpr int gridX = 58, gridY = 2, gridColumns = 11, lastCharRow = 14, noAssignmentRow = 15;
+constexpr int lastColumnOfLastRow = 6;  // codes 172..178
+
+struct GridCell {
+  int col = 0, row = 0;
+};
+
+int GridCode(const GridCell& c) { return c.row == noAssignmentRow ? 0 : 32 + 10 * c.row + c.col; }
+
+// The first picture entry that carries key, or null.
+const KeyPosition* KeyOnPicture(KeyCode key) {
+  for (const KeyPosition& e : keyPositions)
+    if (e.shifted == key || e.unshifted == key) return &e;
+  return nullptr;
+}
+
+// The key's place in the picture, a blank wider on the left, with its entry.
+void ShowMappedKey(const KeyPosition& e, KeyCode key, const CharMap& charMap) {
+  const int y = key == e.shifted ? e.y + pictureDy : e.y + pictureDy + 1;
+  MoveCursor(e.x + pictureDx - 1, y);
+  PutGlyphs(std::string{' ', static_cast<char>(charMap[key])});
+}
+
+void MoveOnGrid(GridCell& c, KeyCode k) {
+  if (k == KeyUp) --c.row;
+  if (k == KeyDown) ++c.row;
+  if (k == KeyLeft) --c.col;
+  if (k == KeyRight) ++c.col;
+  if (c.col < 0) c.col = gridColumns - 1;
+  if (c.col > gridColumns - 1) c.col = 0;
+  if (c.row < 0) c.row = noAssignmentRow;
+  if (c.row > noAssignmentRow) c.row = 0;
+  if (c.col > lastColumnOfLastRow && c.row == lastCharRow) c.col = lastColumnOfLastRow;
+}
+
+// Moves the highlight over the grid until Enter or Esc; Enter stores the
+// chosen code for key.
+void ChooseOnGrid(GridCell& c, KeyCode key, CharMap& charMap) {
+  KeyCode k = 0;
+  do {
+    SetColour(Colour::Bar);
+    ShowGridCell(c.col, c.row);
+    k = GetKeyCode();
+    SetColour(Colour::Text);
+    ShowGridCell(c.col, c.row);
+    MoveOnGrid(c, k);
+  } while (k != KeyEnter && k != KeyEsc);
+  if (k == KeyEnter) charMap[key] = static_cast<Byte>(GridCode(c));
+}
+
+}  // namespace
+
+void DrawKeyMapPicture(const CharMap& charMap) {
+  SetColour(Colour::PictureLines);
+  DrawKeyboardLines(pictureDx, pictureDy);
+  SetColour(Colour::PictureKeys);
+  for (const KeyPosition& e : keyPositions) {
+    PutGlyphAt(e.x + pictureDx, e.y + pictureDy, charMap[e.shifted]);
+    PutGlyphAt(e.x + pictureDx, e.y + pictureDy + 1, charMap[e.unshifted]);
+  }
+}
+
+void ShowGridCell(int col, int row) {
+  if (col > lastColumnOfLastRow && row == lastCharRow) col = lastColumnOfLastRow;
+  if (row < noAssignmentRow) {
+    PutGlyphAt(gridX + 2 * col, row + gridY, static_cast<Byte>(32 + 10 * row + col));
+  } else {
+    MoveCursor(gridX, row + gridY);
+    PutText("    No assignment.    ");
+  }
+}
+
+void EditKeyMap(CharMap& charMap, KeyCode& key) {
+  DrawKeyMapPicture(charMap);
+  for (int col = 0; col < gridColumns; ++col)
+    for (int row = 0; row <= lastCharRow; ++row) ShowGridCell(col, row);
+  ShowGridCell(0, noAssignmentRow);
+  GridCell cell;
+  for (;;) {
+    const KeyPosition* e = nullptr;
+    do {
+      ShowPromptLine("Press key to redefine or [RETURN] to end edit.");
+      GetKey(key);
+      e = KeyOnPicture(key);
+    } while (!e && key != KeyEnter && !(key == KeyEsc && !KeyWaiting()));
+    if (key == KeyEnter || key == KeyEsc) break;
+    ShowPromptLine("Select new key.");
+    SetColour(Colour::Bar);
+    ShowMappedKey(*e, key, charMap);
+    ChooseOnGrid(cell, key, charMap);
+    SetColour(Colour::Text);
+    ShowMappedKey(*e, key, charMap);
+  }
+  charMap[' '] = ' ';  // space always types a space
+}
