@@ -117,9 +117,10 @@ void EditHelpPage(int n) {
   if (!help) return;
   ScreenGuard guard;
   DrawHelpFrame();
+  // The stored lines stay as they are until the editor ends, so F1 on this
+  // very help page shows the text as it was when the editor opened.
   HelpEditText text;
-  text.after.assign(std::make_move_iterator(help->lines.begin()), std::make_move_iterator(help->lines.end()));
-  help->lines.clear();
+  text.after.assign(help->lines.begin(), help->lines.end());
   ShowTextPage(text, help->background);
 
   // The cursor starts left of the text; the first step puts it on column 3.
@@ -153,7 +154,8 @@ void EditHelpPage(int n) {
     } else if (key == KeyF4) {
       const PackedLine oldBlank = BlankLine(help->background);
       StoreTextPage(text);
-      TrimText(text, help->background, help->lineCount);
+      std::int16_t lineCount = 0;
+      TrimText(text, help->background, lineCount);
       PickPageBackground(help->background);
       // A blank last page may have been trimmed away with blank lines of the
       // pages before it; those come back, so the pages keep their lines.

@@ -7,6 +7,7 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
+#include "screenlib/menu.h"
 #include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 #include "tests/drillset/pictureeditortest.h"
@@ -246,6 +247,19 @@ TEST_F(HelpEditorTest, MalformedLinesAndCountsStayInsideTheScreenAndTheList) {
   EXPECT_EQ(ShotAttr(script.shots[2], 79, 1), background);
   EXPECT_TRUE(help.lines.empty());
   EXPECT_EQ(help.lineCount, 0);
+}
+
+TEST_F(HelpEditorTest, F1OnThePageBeingEditedShowsItAsItWasOpened) {
+  Lines(3);
+  help.title.Set("Editing");
+  currentHelpPage = 5;
+  Edit({KeyF7, KeyF1, ' '});
+  EXPECT_EQ(Row(script.shots[1], 1), "line 2");
+  EXPECT_EQ(ShotRow(script.shots[2], 3, 3, 8), "line 1");
+  EXPECT_EQ(script.shots[3], script.shots[1]);
+  ASSERT_EQ(help.lines.size(), 2u);
+  EXPECT_EQ(help.lineCount, 2);
+  EXPECT_EQ(Line(0), "line 2");
 }
 
 TEST_F(HelpEditorTest, NumbersOutsideTheHelpPagesDoNothing) {
