@@ -146,7 +146,7 @@ void EditHelpPage(int n) {
         continue;
       }
       StoreTextPage(text);
-      // A page is only turned to where a line starts it.
+      // Nothing follows the stored page: a blank line starts the next one.
       if (text.after.size() == pageRows) text.after.push_back(BlankLine(help->background));
       MoveLinesOn(text, pageRows);
       ++pageNumber;
@@ -154,7 +154,7 @@ void EditHelpPage(int n) {
     } else if (key == KeyF4) {
       const PackedLine oldBlank = BlankLine(help->background);
       StoreTextPage(text);
-      std::int16_t lineCount = 0;
+      std::int16_t lineCount = 0;  // the stored count is set with the lines, at the end
       TrimText(text, help->background, lineCount);
       PickPageBackground(help->background);
       // A blank last page may have been trimmed away with blank lines of the
