@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/benchrows.h"
+#include "bench/fullsizefile.h"
 #include "tools/commands.h"
 #include "tools/textform.h"
 
@@ -26,17 +26,7 @@ namespace fs = std::filesystem;
 
 // The text form of a file whose help pages hold 2,000 x scale lines each.
 std::string FullSizeText(int scale) {
-  ClearSettings();
-  for (int i = 0; i < PanelCount; ++i) {
-    panels[i].name.Set("Panel " + std::to_string(i + 1));
-    panels[i].background = 0x1F;
-    for (int j = 0; j < 12; ++j) panels[i].lines.push_back(BenchRow(32, i + j, true));
-  }
-  for (int i = 0; i < HelpPageCount; ++i) {
-    helpPages[i].name.Set("Help page " + std::to_string(i + 1));
-    helpPages[i].background = 0x1F;
-    for (int j = 0; j < 2000 * scale; ++j) helpPages[i].lines.push_back(BenchRow(76, i + j, true));
-  }
+  FillFullSizeSettings(true, scale);
   return FormatTextForm(WriteTextForm(FileExtras{}, 862));
 }
 

@@ -156,6 +156,9 @@ void LoadLines(const BlockFile& file, const Float48& pos, std::int16_t count, co
   lines.clear();
   if (!Float48Present(pos)) return;
   std::uint64_t cursor = StoredOffset(file, pos, what);
+  // Each line takes at least its length byte, so the rest of the file bounds
+  // the room a damaged count can ask for.
+  lines.reserve(static_cast<size_t>(std::min<std::uint64_t>(std::max<int>(count, 0), file.bytes.size() - cursor)));
   Byte text[256];
   for (int j = 1; j <= count; ++j) {
     ReadString(file, text, 255, cursor);
