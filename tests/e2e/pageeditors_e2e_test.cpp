@@ -147,15 +147,16 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
     OpenList(s, 1);
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitForText("Change color : Off"));
-    // Insert is on: "Hi " goes in front of "Old". A pasted line break is Enter.
+    // Insert is on: "Hi " goes in front of "Old". A typed line break is Enter.
     s.Type("Hi \n─║☺של");
-    s.SendKeys({"C-e", "F6", "Right", "F6"});
-    ASSERT_TRUE(s.WaitForText("Hi Old")) << s.Capture();
+    s.SendKeys({"C-e"});
+    ASSERT_TRUE(WaitForRow(s, 5, 43, "─║☺של♣"));
     std::vector<std::string> lines = s.Lines();
     EXPECT_EQ(Columns(lines[3], 40, 49), "│  Hi Old ");
-    EXPECT_EQ(Columns(lines[4], 43, 48), "─║☺של♣");
     EXPECT_EQ(Columns(lines[19], 1, 80),
               "Current color   Background color" + std::string(15, ' ') + "Change color : Off   Insert : On ");
+    // Two cells painted in colour 1.
+    s.SendKeys({"F6", "Right", "F6"});
     // The background: from 1 to 2.
     s.SendKeys({"F4"});
     ASSERT_TRUE(s.WaitForText("Background : "));
