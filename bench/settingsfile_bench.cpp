@@ -46,7 +46,12 @@ BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
 void BM_SaveSettings(benchmark::State& state) {
   Scratch scratch;
   LoadSettings();
-  for (auto _ : state) SaveSettings();
+  // A save without a change writes nothing: each one here changes a colour,
+  // and so also keeps the previous content as HEBREW.BAK.
+  for (auto _ : state) {
+    colours[0].attr ^= 0x01;
+    SaveSettings();
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(SettingsFileName)));
 }
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond)->UseRealTime();

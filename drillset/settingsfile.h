@@ -43,8 +43,15 @@ extern std::array<Float48, 8> sectionPos;
 // starts from the bytes read at load, and goes to the file that was loaded:
 // a new file beside it renamed over it (keeping its mode, owner, ACL and
 // attributes), or an update in place where that would lose something. If
-// the name no longer refers to that file, the settings go beside it under a
+// the name no longer refers to a plain file, the settings go beside it under a
 // new name instead and the save ends with a run-time error that says so.
+//
+// The load first takes the lock on the file (refused: run-time error 5 naming
+// the holder). A save that would give the bytes loaded writes nothing; any
+// other keeps the content before it as HEBREW.BAK (the file a replacement
+// takes out, renamed; a copy where the file is updated in place). A file changed from outside
+// since the load (in place, or a new file put there) is that content: it is
+// kept so, the settings are saved, and the run ends with a note (exit 0).
 void LoadSettings();
 void SaveSettings();
 

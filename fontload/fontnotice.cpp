@@ -43,6 +43,7 @@ void DownloadFont() {
     Byte b = ReadByte(font);
     PrinterOut(b);
   } while (!EndOfByteFile(font));
+  FinishPrinterJob();
   CloseByteFile(font);
 }
 

@@ -194,7 +194,9 @@ void ReportDeviceError(int dosCode, std::string_view what) {
     PresentScreen();
     return;
   }
-  if (answer == HookAnswer::Terminate) Halt(150 + dosCode);
+  // The box said which error ended the program, not what failed: the report
+  // after the end says that.
+  if (answer == HookAnswer::Terminate) throw ProgramHalt{150 + dosCode, "Aborted: " + std::string(what)};
   RunError(150 + dosCode, std::string(what));
 }
 

@@ -54,9 +54,15 @@ void ToneOn(int hz);
 void ToneOff();
 
 // --- Printer ----------------------------------------------------------------
-// Sends one byte to the printer device (DRILL_PRINTER, default /dev/lp0),
-// opening it at the first byte. Device errors go through the disk-error hook.
+// Sends one byte to the printer (DRILL_PRINTER: a device, default /dev/lp0,
+// or "|COMMAND" to pipe into), opening it at the first byte. Device errors go
+// through the disk-error hook.
 void PrinterOut(Byte b);
+// Ends the job of a print command: its input is closed and its exit awaited;
+// a failure goes through the disk-error hook, and Retry runs the whole job
+// again. Nothing to do for a device.
+void FinishPrinterJob();
+// Closes the printer; a command's job not yet finished is cancelled.
 void ClosePrinter();
 
 // --- Disk-error hook --------------------------------------------------------
@@ -67,7 +73,7 @@ void SetDiskErrorHook(DiskErrorHook hook);
 HookAnswer DefaultDiskErrorHook(int dosCode);  // fails the operation: 150 + code
 // Called by the file and device layer on a hard device error. Returns when the
 // operation is to be retried; otherwise ends the program (Terminate: exit code
-// 150 + code, no report; Fail: run-time error 150 + code).
+// 150 + code, reporting what was aborted; Fail: run-time error 150 + code).
 void ReportDeviceError(int dosCode, std::string_view what);
 
 // --- Files ------------------------------------------------------------------

@@ -82,15 +82,17 @@ bool KeepAttributes(int from, const struct stat& old, int to);
 struct Replacement {
   enum class Outcome { Done, Cannot, NotTheLoadedFile } outcome = Outcome::Cannot;
   FileHandle handle;  // the new file, when done
+  bool oldKept = false;  // the file taken out now has the name keepOldAs
 };
 
 // Writes the content to a temporary file beside target and renames it over
 // target once complete. `old` (with its descriptor `from`) gives the
 // attributes to keep; null for a new file. With `expect`, target must still be
 // that file: the two are exchanged and the one taken out is checked, so
-// nothing that was put there meanwhile is replaced.
+// nothing that was put there meanwhile is replaced. With keepOldAs (a name in
+// target's folder), the file taken out is renamed to it instead of removed.
 Replacement ReplaceFile(const std::string& target, int from, const struct stat* old, const std::vector<Byte>& bytes,
-                        const struct stat* expect);
+                        const struct stat* expect, const std::string& keepOldAs = {});
 
 // The content goes beside `name` under a name not yet taken, keeping what it
 // can of the attributes of the file read. Always ends with NotTheLoadedFile.

@@ -102,8 +102,14 @@ enum class SavedHow { Replaced, InPlace, Streamed };
 // put there), neither is touched: the content is saved beside the name as
 // NAME.edited (or NAME.edited-2, ...) and FileError NotTheLoadedFile says so.
 // After a save, `opened` refers to the file now holding the content.
+//
+// With keepOldAs (a name in the same folder), a replacement renames the file
+// it takes out to that name (over what had it) instead of removing it, and
+// sets *oldKept: a backup of the previous content without copying it. An
+// update in place keeps nothing; the caller then writes the copy itself.
 SavedHow SaveWholeFile(const std::string& name, OpenedFile& opened, const std::vector<Byte>& old,
-                       const std::vector<Byte>& bytes, const InPlaceSteps& steps = {});
+                       const std::vector<Byte>& bytes, const InPlaceSteps& steps = {},
+                       const std::string& keepOldAs = {}, bool* oldKept = nullptr);
 
 // Creates the file or replaces its content, keeping an existing file's mode,
 // owner, group, ACL and attributes as above (in place where a replacement

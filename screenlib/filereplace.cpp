@@ -11,7 +11,7 @@
 
 namespace fileinternal {
 Replacement ReplaceFile(const std::string& target, int from, const struct stat* old, const std::vector<Byte>& bytes,
-                        const struct stat* expect) {
+                        const struct stat* expect, const std::string& keepOldAs) {
   Replacement result;
   const std::string folder = FolderOf(target), base = BaseOf(target);
   FileHandle dir(OpenRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -43,7 +43,9 @@ Replacement ReplaceFile(const std::string& target, int from, const struct stat* 
         result.outcome = Replacement::Outcome::NotTheLoadedFile;
         return result;
       }
-      ::unlinkat(dir.Fd(), tempName, 0);  // the old file
+      // The old file: kept under its new name, or removed.
+      result.oldKept = !keepOldAs.empty() && ::renameat(dir.Fd(), tempName, dir.Fd(), keepOldAs.c_str()) == 0;
+      if (!result.oldKept) ::unlinkat(dir.Fd(), tempName, 0);
       placed = true;
     } else if (errno == ENOENT) {
       result.outcome = Replacement::Outcome::NotTheLoadedFile;

@@ -11,7 +11,9 @@
 using namespace fileinternal;
 
 SavedHow SaveWholeFile(const std::string& name, OpenedFile& opened, const std::vector<Byte>& old,
-                       const std::vector<Byte>& bytes, const InPlaceSteps& steps) {
+                       const std::vector<Byte>& bytes, const InPlaceSteps& steps, const std::string& keepOldAs,
+                       bool* oldKept) {
+  if (oldKept != nullptr) *oldKept = false;
   const int fd = opened.handle.Fd();
   struct stat now, there;
   if (::fstat(fd, &now) != 0) Fails(errno, "it could not be examined");
@@ -19,9 +21,12 @@ SavedHow SaveWholeFile(const std::string& name, OpenedFile& opened, const std::v
   if (::stat(target.c_str(), &there) != 0 || !SameFile(there, opened.identity)) SaveBeside(name, fd, bytes);
 
   if (now.st_nlink <= 1) {
-    Replacement r = ReplaceFile(target, fd, &now, bytes, &opened.identity);
+    // The old file can become keepOldAs by a rename only in its own folder.
+    const bool keepHere = !keepOldAs.empty() && FolderOf(keepOldAs) == FolderOf(target);
+    Replacement r = ReplaceFile(target, fd, &now, bytes, &opened.identity, keepHere ? BaseOf(keepOldAs) : "");
     if (r.outcome == Replacement::Outcome::NotTheLoadedFile) SaveBeside(name, fd, bytes);
     if (r.outcome == Replacement::Outcome::Done) {
+      if (oldKept != nullptr) *oldKept = r.oldKept;
       opened.handle = std::move(r.handle);
       ::fstat(opened.handle.Fd(), &opened.identity);
       return SavedHow::Replaced;

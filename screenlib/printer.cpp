@@ -1,7 +1,9 @@
 // The printer stream: one byte at a time to the device named by DRILL_PRINTER
-// (default /dev/lp0). The device is opened at the first byte, so a machine
-// without a printer runs every program; a device that fails is answered by
-// the disk-error hook, and Retry repeats exactly the byte not yet taken.
+// (default /dev/lp0), or into a print command ("|lp -d QUEUE -o raw"). The
+// printer is opened at the first byte, so a machine without a printer runs
+// every program; a device that fails is answered by the disk-error hook, and
+// Retry repeats exactly the byte not yet taken. A command that fails has
+// ended, so Retry runs it again and sends it the job from its first byte.
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
@@ -20,6 +22,7 @@
 
 #include "screenlib/backend.h"
 #include "screenlib/console.h"
+#include "screenlib/printcommand.h"
 
 namespace {
 
@@ -35,6 +38,13 @@ bool parallelPort = false;   // answers LPGETSTATUS and LPABORT
 bool answersStatus = false;  // answers LPGETSTATUS
 std::string printerPath;
 int timeoutMs = PrinterTimeoutMs;
+
+// A print command, while one is the printer: the bytes of the job so far,
+// and how many of them the running command has taken.
+PrintCommand command;
+std::string jobBytes;
+size_t jobTaken = 0;
+constexpr int CommandNotReady = 2, CommandFailed = 12;
 
 std::string PrinterPath() {
   const char* env = std::getenv("DRILL_PRINTER");
@@ -91,6 +101,34 @@ std::string Explain(const char* what, int err) {
   return "printer " + printerPath + ": " + what + " (" + std::strerror(err) + ")";
 }
 
+bool StartCommand() {
+  const int err = StartPrintCommand(command, printerPath.substr(1));
+  if (err != 0) {
+    ReportDeviceError(CommandNotReady, Explain("could not be started", err));
+    return false;
+  }
+  printerFd = command.input;
+  jobTaken = 0;
+  return true;
+}
+
+// Reports a command that has ended (or is ended here) before its job was
+// done; Retry starts it again.
+void ReportCommandEnd(const PrintCommandEnd& end, const std::string& what) {
+  printerFd = -1;
+  const int code = end.started ? CommandFailed : CommandNotReady;
+  ReportDeviceError(code, "printer " + printerPath + ": " + what + " (" + end.reason + ")");
+}
+
+void CommandStoppedReading() {
+  PrintCommandEnd end = AwaitPrintCommand(command, timeoutMs);
+  if (!end.ended) {
+    CancelPrintCommand(command);
+    end.reason = "it did not end, and was stopped";
+  }
+  ReportCommandEnd(end, "stopped reading after " + std::to_string(jobTaken) + " bytes");
+}
+
 // Opens the device without writing anything; false after a reported failure
 // that the hook answered with Retry.
 bool OpenPrinter() {
@@ -99,6 +137,7 @@ bool OpenPrinter() {
   PresentScreen();
   printerPath = PrinterPath();
   timeoutMs = TimeoutFromEnvironment();
+  if (printerPath[0] == '|') return StartCommand();
   const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_APPEND;
   int fd;
   do {
@@ -187,6 +226,10 @@ bool WriteByte(Byte b) {
       if (ready != 0) ::usleep(2000);
       continue;
     }
+    if (command.pid > 0) {
+      CommandStoppedReading();
+      return false;
+    }
     int code = err == EIO ? WriteFaultCode() : DosCodeOf(err);
     if (err == ENODEV || err == ENXIO || err == EBADF) {
       // The device has gone: the Retry opens it again.
@@ -198,17 +241,59 @@ bool WriteByte(Byte b) {
   }
 }
 
+// A command started again first takes the job's bytes sent before.
+bool CatchUp() {
+  while (jobTaken < jobBytes.size()) {
+    if (!WriteByte(static_cast<Byte>(jobBytes[jobTaken]))) return false;
+    ++jobTaken;
+  }
+  return true;
+}
+
 }  // namespace
 
 void PrinterOut(Byte b) {
   for (;;) {
     if (printerFd < 0 && !OpenPrinter()) continue;
-    if (WriteByte(b)) return;
+    if (!CatchUp()) continue;
+    if (!WriteByte(b)) continue;
+    if (command.pid > 0) {
+      jobBytes += static_cast<char>(b);
+      ++jobTaken;
+    }
+    return;
   }
 }
 
+void FinishPrinterJob() {
+  if (command.pid < 0 && jobBytes.empty()) return;  // a device, or nothing sent
+  for (;;) {
+    if (command.pid < 0 && !OpenPrinter()) continue;
+    if (command.input >= 0 && !CatchUp()) continue;
+    printerFd = -1;
+    const PrintCommandEnd end = AwaitPrintCommand(command, timeoutMs);
+    if (!end.ended) {
+      // Retry waits again for the same command.
+      ReportDeviceError(CommandNotReady, "printer " + printerPath + ": did not end within " +
+                                             std::to_string(timeoutMs) + " ms of the end of its input");
+      continue;
+    }
+    if (end.succeeded) break;
+    ReportCommandEnd(end, "failed");
+  }
+  jobBytes.clear();
+  jobTaken = 0;
+}
+
 void ClosePrinter() {
-  if (printerFd >= 0) ::close(printerFd);
+  // A job still going to a command is cut short: it is not printed half.
+  if (command.pid > 0) {
+    CancelPrintCommand(command);
+  } else if (printerFd >= 0) {
+    ::close(printerFd);
+  }
   printerFd = -1;
   parallelPort = answersStatus = false;
+  jobBytes.clear();
+  jobTaken = 0;
 }

@@ -31,6 +31,7 @@ int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(
   if (status != RunTheProgram) return std::fflush(stdout) == 0 ? status : 1;
   ConsoleBackend* terminal = nullptr;
   ProgramHalt end;
+  bool reportBelowScreen = false;
   try {
     // Inside the try: a missing terminal ends the program with its report.
     terminal = StartTerminalBackend();
@@ -45,11 +46,22 @@ int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(
     // A program that failed before drawing anything (a missing settings file,
     // say) leaves the terminal as it found it, with just the report.
     bool drawn = ScreenWasPresented() || std::memcmp(startScreen.data(), ScreenCells, ScreenBytes) != 0;
+    // A report after a drawn screen starts on a fresh line below its 25 rows,
+    // so the last screen stays whole above it.
+    reportBelowScreen = terminal && drawn && !end.report.empty();
+    if (reportBelowScreen) {
+      SetWindow(1, 1, ScreenColumns, ScreenRows);
+      MoveCursor(1, ScreenRows);
+    }
     if (terminal && drawn) PresentScreen();
     if (terminal) terminal->Finish();
   }
   SetConsoleBackend(nullptr);
   ClosePrinter();
+  if (reportBelowScreen) {
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+  }
   if (!end.report.empty()) std::fprintf(stderr, "%s: %s\n", program.name, end.report.c_str());
   return end.code;
 }

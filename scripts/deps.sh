@@ -26,8 +26,8 @@ drill_need_packages() {
 }
 
 # What building and running the programs needs.
-DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev libfribidi-dev
-  libgtest-dev libgmock-dev libbenchmark-dev)
-# What the tests need on top: tmux for the end-to-end tests, clang for the
-# sanitizer and fuzzing build, groff for checking the manual pages.
-DRILL_TEST_PACKAGES=(tmux clang libclang-rt-dev groff-base)
+DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev libfribidi-dev)
+# What the tests need on top: the test and benchmark libraries, tmux for the
+# end-to-end tests, clang for the sanitizer and fuzzing build, groff for
+# checking the manual pages.
+DRILL_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev groff-base)

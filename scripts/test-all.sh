@@ -39,12 +39,14 @@ summary() {
   return 0
 }
 
-stage "configure (normal)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRILL_WERROR=ON
+stage "configure (normal)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRILL_WERROR=ON \
+  -DDRILL_TESTS=ON -DDRILL_BENCH=ON
 stage "build (normal)" ninja -C build -j "$jobs"
 stage "tests (normal)" ctest --test-dir build --output-on-failure -j "$jobs"
 
 stage "configure (sanitizers)" cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER=clang++ -DDRILL_SANITIZE=ON -DDRILL_FUZZ=ON -DDRILL_BENCH=OFF -DDRILL_WERROR=ON
+  -DCMAKE_CXX_COMPILER=clang++ -DDRILL_SANITIZE=ON -DDRILL_FUZZ=ON -DDRILL_TESTS=ON -DDRILL_BENCH=OFF \
+  -DDRILL_WERROR=ON
 stage "build (sanitizers)" ninja -C build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

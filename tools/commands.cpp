@@ -2,6 +2,7 @@
 
 #include "drillset/settingsfile.h"
 #include "screenlib/filelayer.h"
+#include "screenlib/filelock.h"
 #include "screenlib/version.h"
 #include "tools/codepage.h"
 #include "tools/settingsimage.h"
@@ -46,6 +47,17 @@ void WriteOutput(const std::string& path, const std::string& text) {
   }
 }
 
+// A settings file that exists is written under the lock drillset holds on
+// it while it runs, so that neither overwrites the other's work.
+void WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file) {
+  int lockFd = -1;
+  LockHolder holder;
+  if (LockNamedFile(path, lockFd, holder) == LockResult::Refused)
+    Fail(path, "in use by " + HolderText(holder) + "; end that one first");
+  FileHandle lock(lockFd);
+  WriteOutput(path, std::string(file.begin(), file.end()));
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -60,7 +72,7 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   try {
     if (args.size() == 3 && args[0] == "build") {
       std::vector<Byte> file = BuildFromText(ReadInput(args[1], {.regularOnly = false}));
-      WriteOutput(args[2], std::string(file.begin(), file.end()));
+      WriteSettingsOutput(args[2], file);
       return 0;
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == "dump") {

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "drillset/settingslock.h"
 #include "screenlib/filelayer.h"
+#include "screenlib/filelock.h"
 #include "tests/drillset/hebrewfile.h"
 
 namespace {
@@ -99,6 +101,7 @@ class SettingsFileTest : public ::testing::Test {
     fs::current_path(dir);
   }
   void TearDown() override {
+    ReleaseSettingsLock();
     SetFileWriter(nullptr);
     fs::current_path(oldCwd);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
@@ -283,19 +286,21 @@ TEST_F(SettingsFileTest, FileIsFoundRegardlessOfCaseAndSavedUnderItsName) {
   EXPECT_EQ(colours[0].name.Text(), "Normal text");
   colours[0].attr = 0x70;
   SaveSettings();
-  EXPECT_EQ(FolderEntries(), std::set<std::string>{"hebrew.fil"});
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"hebrew.bak", "hebrew.fil"}));
   EXPECT_EQ(ReadWholeFile("hebrew.fil")[HebrewFile::ColourAt(1) + 31], 0x70);
+  EXPECT_EQ(ReadWholeFile("hebrew.bak"), SampleHebrewFile().bytes);
 }
 
 // --- Saving ---------------------------------------------------------------------
 
+// What a save writes is laid out the same with or without edits; a save
+// without edits writes nothing at all (see below).
 TEST_F(SettingsFileTest, SaveWithoutEditKeepsSectionsAndRewritesTheLineArea) {
   const HebrewFile sample = SampleHebrewFile();
   sample.Write();
   const std::vector<Byte>& old = sample.bytes;
   LoadSettings();
-  SaveSettings();
-  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  const std::vector<Byte> now = SaveSettingsToImage().bytes;
 
   ASSERT_EQ(now.size(), old.size());
   EXPECT_EQ(Slice(now, 0, 48), Slice(old, 0, 48));
@@ -331,7 +336,7 @@ TEST_F(SettingsFileTest, SaveWithoutEditKeepsSectionsAndRewritesTheLineArea) {
 
   // And it loads back to the same lists.
   ClearSettings();
-  LoadSettings();
+  LoadSettingsFromImage(BlockFile{"HEBREW.FIL", now});
   EXPECT_EQ(panels[1].lines, SamplePanel2Lines());
   EXPECT_EQ(helpPages[0].lines, SampleHelp1Lines());
   EXPECT_EQ(helpPages[2].lines, SampleHelp3Lines());
@@ -416,7 +421,7 @@ TEST_F(SettingsFileTest, SaveKeepsPermissionsOwnerAndLeavesNoTemporaryFile) {
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
   }
-  EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
   EXPECT_EQ(ReadWholeFile("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x71);
 }
 
@@ -429,7 +434,7 @@ TEST_F(SettingsFileTest, SaveThroughALinkUpdatesTheFileItNames) {
   SaveSettings();
   EXPECT_TRUE(fs::is_symlink("HEBREW.FIL"));
   EXPECT_EQ(ReadWholeFile("real/settings.bin")[HebrewFile::ColourAt(1) + 31], 0x72);
-  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.FIL", "real"}));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL", "real"}));
 }
 
 // A failed save leaves the old file as it was and no temporary file behind.
@@ -500,7 +505,9 @@ TEST_F(SettingsFileTest, SaveUpdatesInPlaceWhereAReplacementWouldLoseSomething) 
         },
         c.unprivileged);
     ::chmod(".", 0700);
-    EXPECT_EQ(code, 200);
+    // A folder that takes no new file has no room for HEBREW.BAK either: the
+    // save goes on, and a note after the end says so (still exit status 0).
+    EXPECT_EQ(code, c.hardLink ? 200 : 0);
     struct stat after;
     ASSERT_EQ(::stat("HEBREW.FIL", &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -508,9 +515,89 @@ TEST_F(SettingsFileTest, SaveUpdatesInPlaceWhereAReplacementWouldLoseSomething) 
     if (c.hardLink) {
       EXPECT_EQ(ReadWholeFile("other.fil"), ReadWholeFile("HEBREW.FIL"));
       ::unlink("other.fil");
+      EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), SampleHebrewFile().bytes);
+      ::unlink("HEBREW.BAK");
     }
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
   }
+}
+
+// --- One program at a time -------------------------------------------------------------
+
+// The lock is taken before anything is read, and held after the load; the
+// refusal names the holder (here this test program, through a second open).
+TEST_F(SettingsFileTest, LoadIsRefusedWhileAnotherHoldsTheFileAndHoldsItAfterwards) {
+  SampleHebrewFile().Write();
+  int other = -1;
+  LockHolder holder;
+  ASSERT_EQ(LockNamedFile("HEBREW.FIL", other, holder), LockResult::Taken);
+  Outcome o = Try(LoadSettings);
+  EXPECT_EQ(o.code, 5);
+  EXPECT_EQ(o.report, "Runtime error 5: HEBREW.FIL is in use by drillset_tests (process " +
+                          std::to_string(::getpid()) + "); end that one first");
+  EXPECT_TRUE(menus[3].title.Empty()) << "settings were read under another's lock";
+  ::close(other);
+
+  EXPECT_EQ(Try(LoadSettings).code, -1);
+  EXPECT_EQ(LockNamedFile("HEBREW.FIL", other, holder), LockResult::Refused);
+  EXPECT_EQ(holder.pid, ::getpid());
+}
+
+// --- Writing only what changed, and keeping the previous content ------------------------
+
+// A save that gives the bytes loaded writes nothing, also after an edit
+// undone. A file whose layout the save changes (this sample's lines) is
+// written once, even unedited; from then on it stays.
+TEST_F(SettingsFileTest, SaveWithoutChangesLeavesTheFileUntouched) {
+  SampleHebrewFile().Write();
+  LoadSettings();
+  ASSERT_NE(SaveSettingsToImage().bytes, SampleHebrewFile().bytes) << "the sample no longer changes on a save";
+  SaveSettings();
+  const std::vector<Byte> laidOut = ReadWholeFile("HEBREW.FIL");
+  EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), SampleHebrewFile().bytes);
+  fs::remove("HEBREW.BAK");
+
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, "HEBREW.FIL", old, 0), 0);
+  struct stat before, after;
+  ASSERT_EQ(::stat("HEBREW.FIL", &before), 0);
+  ClearSettings();
+  LoadSettings();
+  const Byte attr = colours[0].attr;
+  colours[0].attr = 0x12;
+  colours[0].attr = attr;
+  SaveSettings();
+  ASSERT_EQ(::stat("HEBREW.FIL", &after), 0);
+  EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), laidOut);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
+}
+
+// Each changing save keeps the content before it as HEBREW.BAK: one
+// generation, so the edits of the last run can be undone by hand.
+TEST_F(SettingsFileTest, ChangingSaveKeepsThePreviousContentAsTheBackup) {
+  SampleHebrewFile().Write();
+  struct stat loaded, backup;
+  ASSERT_EQ(::stat("HEBREW.FIL", &loaded), 0);
+  LoadSettings();
+  colours[0].attr = 0x21;
+  SaveSettings();
+  const std::vector<Byte> first = ReadWholeFile("HEBREW.FIL");
+  EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), SampleHebrewFile().bytes);
+  // The file the replacement took out, renamed: no copy was written.
+  ASSERT_EQ(::stat("HEBREW.BAK", &backup), 0);
+  EXPECT_EQ(backup.st_ino, loaded.st_ino);
+
+  ClearSettings();
+  LoadSettings();
+  colours[0].attr = 0x22;
+  SaveSettings();
+  EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), first);
+  EXPECT_EQ(ReadWholeFile("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x22);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
 }
 
 // --- Files that cannot be opened or are malformed -------------------------------------
@@ -622,8 +709,7 @@ TEST_F(SettingsFileTest, ListsWithoutACountOrPositionAreEmpty) {
   EXPECT_EQ(helpPages[2].lines, SampleHelp3Lines());
 
   // Saving writes them as lists without lines.
-  SaveSettings();
-  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  const std::vector<Byte> now = SaveSettingsToImage().bytes;
   EXPECT_EQ(StoredPos(now, HebrewFile::PanelAt(2) + 32), 0u);
   EXPECT_EQ(StoredPos(now, HebrewFile::HelpPageAt(3) + 63), HebrewFile::LineAreaAt);
 }
@@ -642,24 +728,46 @@ TEST_F(SettingsFileTest, FileJustLargerThanTheFormatDescribesIsRefusedBeforeItIs
 // --- Saving to the file that was loaded --------------------------------------------
 
 // The save starts from the bytes read at load: what another program changed
-// in the file meanwhile is not mixed into it.
-TEST_F(SettingsFileTest, SaveStartsFromTheBytesReadAtLoad) {
-  const HebrewFile sample = SampleHebrewFile();
-  sample.Write();
-  LoadSettings();
-  colours[0].attr = 0x66;
-  const std::vector<Byte> expected = SaveSettingsToImage().bytes;
-  {
-    std::fstream f("HEBREW.FIL", std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(HebrewFile::MenuAt(4));
-    f << "changed meanwhile";
+// in the file meanwhile (written in place, or a new file renamed over it) is
+// not mixed into it, but kept whole as HEBREW.BAK, and a note after the end
+// says so.
+TEST_F(SettingsFileTest, FileChangedFromOutsideIsKeptAsTheBackupAndTheSaveStartsFromTheLoad) {
+  const std::vector<std::pair<const char*, void (*)()>> changes = {
+      {"written in place",
+       [] {
+         std::fstream f("HEBREW.FIL", std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(HebrewFile::MenuAt(4));
+         f << "changed meanwhile";
+       }},
+      {"another file renamed over it",
+       [] {
+         HebrewFile other = SampleHebrewFile();
+         other.PutByte(HebrewFile::MenuAt(4), 'R');
+         other.Write("other.fil");
+         fs::rename("other.fil", "HEBREW.FIL");
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    for (const std::string& name : FolderEntries()) fs::remove(name);
+    SampleHebrewFile().Write();
+    LoadSettings();
+    colours[0].attr = 0x66;
+    const std::vector<Byte> expected = SaveSettingsToImage().bytes;
+    change();
+    const std::vector<Byte> outside = ReadWholeFile("HEBREW.FIL");
+    const Outcome o = Try(SaveSettings);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.report, "HEBREW.FIL had been changed by another program while it was open here: that version is "
+                        "kept as HEBREW.BAK, and HEBREW.FIL holds the settings of this run");
+    EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), expected);
+    EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), outside);
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
   }
-  SaveSettings();
-  EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), expected);
 }
 
-// If HEBREW.FIL no longer names the file that was loaded, neither is touched
-// and the edited settings go beside it under a new name.
+// If HEBREW.FIL no longer names a plain file (a link put there, or nothing),
+// neither is touched and the edited settings go beside it under a new name.
 TEST_F(SettingsFileTest, SaveTouchesNeitherFileWhenTheNameNoLongerRefersToTheLoadedOne) {
   HebrewFile other = SampleHebrewFile();
   other.PutByte(HebrewFile::ColourAt(1) + 31, 0x01);
@@ -675,7 +783,6 @@ TEST_F(SettingsFileTest, SaveTouchesNeitherFileWhenTheNameNoLongerRefersToTheLoa
          fs::create_symlink("other.fil", "HEBREW.FIL");
        },
        "HEBREW.FIL.edited"},
-      {"another file renamed over it", [] { fs::rename("other.fil", "HEBREW.FIL"); }, "HEBREW.FIL.edited"},
       {"removed", [] { fs::remove("HEBREW.FIL"); }, "HEBREW.FIL.edited"},
       {"an earlier edited copy is there",
        [] {
@@ -717,12 +824,20 @@ int writesLeft = 0;              // how many succeed before one fails
 bool failForGood = false;        // after that one, all fail
 bool failedOnce = false;
 
+// Writes to another file than the settings file (HEBREW.BAK) go through as
+// they are.
+bool ToTheSettingsFile(int fd) {
+  struct stat written, settings;
+  return ::fstat(fd, &written) == 0 && ::stat("HEBREW.FIL", &settings) == 0 && written.st_ino == settings.st_ino;
+}
+
 ssize_t RecordingWriter(int fd, const void* data, size_t size, off_t at) {
-  writes.push_back({static_cast<std::uint64_t>(at), size});
+  if (ToTheSettingsFile(fd)) writes.push_back({static_cast<std::uint64_t>(at), size});
   return ::pwrite(fd, data, size, at);
 }
 
 ssize_t FailingWriter(int fd, const void* data, size_t size, off_t at) {
+  if (!ToTheSettingsFile(fd)) return ::pwrite(fd, data, size, at);
   if (writesLeft > 0) {
     --writesLeft;
     return ::pwrite(fd, data, size, at);
@@ -802,7 +917,9 @@ TEST_F(SettingsFileTest, FailedUpdateInPlaceSaysWhetherTheOldFileIsIntact) {
     EXPECT_EQ(o.code, 101);
     EXPECT_NE(o.report.find(c.says), std::string::npos) << o.report;
     EXPECT_EQ(ReadWholeFile("HEBREW.FIL") == sample.bytes, c.unchanged);
-    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.FIL", "other.fil"}));
+    // The previous content went to HEBREW.BAK before the save began.
+    EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), sample.bytes);
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL", "other.fil"}));
   }
 }
 

@@ -1,6 +1,9 @@
 // The settings editor on the sample settings, in tmux at 80x25: the title,
 // the main menu with its panel, help, a list screen, and the save at the end.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -161,6 +164,80 @@ TEST_F(DrillsetE2E, MissingSettingsLeaveTheTerminalAsItWas) {
   EXPECT_EQ(status, 2);
   ASSERT_TRUE(s.WaitForText("Runtime error 2: HEBREW.FIL was not found"));
   EXPECT_TRUE(AnyLineHas(s, "shown-before"));
+}
+
+// --- One program at a time changes the settings ----------------------------
+
+std::string ReadText(const fs::path& p) {
+  const std::vector<Byte> bytes = ReadFile(p);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs a shell command in the folder; its exit status.
+int RunIn(const fs::path& folder, const std::string& command) {
+  const int status = std::system(("cd '" + folder.string() + "' && " + command).c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second drillset in the folder is refused before it shows anything, and
+// told which process has the file; the first goes on and saves as usual.
+TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
+  const std::vector<Byte> original = ReadFile(folder / "HEBREW.FIL");
+  TmuxSession first(folder.string(), "sh -c 'echo $$ > first.pid; exec " + ProgramPath("drillset") + "'");
+  ASSERT_TRUE(first.WaitForText(" Press any key to continue"));
+  const std::string pid = ReadText(folder / "first.pid");
+  ASSERT_FALSE(pid.empty());
+  const std::string inUse = "in use by drillset (process " + pid.substr(0, pid.size() - 1) + ")";
+
+  TmuxSession second(folder.string(), "echo shown-before; " + ProgramPath("drillset"));
+  int status = -1;
+  ASSERT_TRUE(second.WaitForExit(status, 10000)) << second.Capture();
+  EXPECT_EQ(status, 5);
+  EXPECT_TRUE(AnyLineHas(second, "shown-before"));
+  EXPECT_TRUE(AnyLineHas(second, "HEBREW.FIL is " + inUse)) << second.Capture();
+
+  // The settings tool writing the file is refused the same way.
+  const std::string json = (fs::path(DRILL_SOURCE_DIR) / "samples/hebrew.json").string();
+  EXPECT_EQ(RunIn(folder, ProgramPath("drillsettings") + " build '" + json + "' HEBREW.FIL 2> tool.err"), 1);
+  EXPECT_NE(ReadText(folder / "tool.err").find(inUse), std::string::npos) << ReadText(folder / "tool.err");
+  EXPECT_EQ(ReadFile(folder / "HEBREW.FIL"), original);
+
+  first.SendKeys({"x"});
+  ASSERT_TRUE(first.WaitForText("or a # to select."));
+  first.SendKeys({"Escape"});
+  ASSERT_TRUE(first.WaitForExit(status));
+  EXPECT_EQ(status, 0);
+  // Once it has ended, the tool may write.
+  EXPECT_EQ(RunIn(folder, ProgramPath("drillsettings") + " build '" + json + "' HEBREW.FIL"), 0);
+}
+
+// A run without edits writes nothing: the bytes and the times stay.
+TEST_F(DrillsetE2E, RunWithoutEditsLeavesTheFileUntouched) {
+  const fs::path file = folder / "HEBREW.FIL";
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};  // September 2001
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const std::vector<Byte> original = ReadFile(file);
+
+  TmuxSession s(folder.string(), ProgramPath("drillset"));
+  ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("or a # to select."));
+  s.SendKeys({"Escape"});
+  int status = -1;
+  ASSERT_TRUE(s.WaitForExit(status));
+  EXPECT_EQ(status, 0);
+
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(ReadFile(file), original);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  EXPECT_FALSE(fs::exists(folder / "HEBREW.BAK"));
 }
 
 }  // namespace

@@ -65,6 +65,64 @@ TEST_F(FontloadE2E, EnterSendsTheFontByteForByte) {
   EXPECT_EQ(Row(*s, 15, 50, 68), std::string(19, ' '));
 }
 
+// What a print command writes stays off the screen.
+TEST_F(FontloadE2E, EnterPipesTheFontIntoAPrintCommand) {
+  auto s = Start("|cat > queued; echo request id is lp-7; echo warning >&2");
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->SendKeys({"Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadWholeFile(dir / "queued"), font);
+  EXPECT_EQ(s->Capture().find("request id"), std::string::npos) << s->Capture();
+  EXPECT_EQ(s->Capture().find("warning"), std::string::npos) << s->Capture();
+  EXPECT_EQ(Row(*s, 7, 12, 57), "In order for the Hebrew drill program to print");
+}
+
+TEST_F(FontloadE2E, FailingPrintCommandIsAGeneralFailureAndTheAbortSaysWhy) {
+  auto s = Start("|cat > /dev/null; echo lp: no such queue >&2; exit 1");
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->Resize(80, 28);
+  s->SendKeys({"Enter"});
+  ASSERT_TRUE(s->WaitForText("General failure")) << s->Capture();
+  EXPECT_EQ(Row(*s, 10, 24, 40), "Dos error :  12  ");
+  s->SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(s->WaitForText("Warning : Aborting an error will")) << s->Capture();
+  s->SendKeys({"Y", "Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 162);
+  std::vector<std::string> lines = s->Lines();
+  ASSERT_EQ(lines.size(), 28u);
+  EXPECT_EQ(Columns(lines[11], 24, 38), "Program Aborted");
+  // Below the screen, on as many rows as it takes.
+  EXPECT_EQ((lines[25] + lines[26]).rfind("fontload: Aborted: printer |cat > /dev/null; echo lp: no such queue >&2; "
+                                          "exit 1: failed (exit status 1: lp: no such queue)",
+                                          0),
+            0u)
+      << s->Capture();
+}
+
+// The run-time error starts below the notice's screen, which stays whole.
+TEST_F(FontloadE2E, MissingFontReportsBelowTheWholeNotice) {
+  fs::remove(dir / "PROHEB.PRO");
+  auto s = Start((dir / "printer.out").string());
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->Resize(80, 28);
+  s->SendKeys({"Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 2);
+  std::vector<std::string> lines = s->Lines();
+  ASSERT_EQ(lines.size(), 28u);
+  EXPECT_EQ(Row(*s, 15, 12, 49), question);
+  EXPECT_EQ(Row(*s, 15, 69, 69), "║");
+  EXPECT_EQ(Row(*s, 16, 10, 10), "╚");
+  for (int y = 17; y <= 25; ++y) EXPECT_EQ(lines[y - 1], std::string(80, ' ')) << "row " << y;
+  EXPECT_EQ(lines[25].rfind("fontload: Runtime error 2: PROHEB.PRO could not be opened", 0), 0u)
+      << s->Capture();
+}
+
 TEST_F(FontloadE2E, NoSendsNothing) {
   fs::path printer = dir / "printer.out";
   auto s = Start(printer.string());
@@ -108,6 +166,7 @@ TEST_F(FontloadE2E, PrinterWithoutReaderIsNotReadyAndRetryCompletesTheCopy) {
 TEST_F(FontloadE2E, OutOfPaperAbortNoReturnsAndAbortYesEnds) {
   auto s = Start("/dev/full");
   ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->Resize(80, 28);  // room for the report below the screen
   s->SendKeys({"Enter"});
   ASSERT_TRUE(s->WaitForText("Printer out of paper")) << s->Capture();
   EXPECT_EQ(Row(*s, 10, 24, 40), "Dos error :   9  ");
@@ -129,6 +188,7 @@ TEST_F(FontloadE2E, OutOfPaperAbortNoReturnsAndAbortYesEnds) {
   ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
   EXPECT_EQ(status, 159);
   std::vector<std::string> lines = s->Lines();
+  ASSERT_EQ(lines.size(), 28u);
   EXPECT_EQ(Columns(lines[11], 24, 38), "Program Aborted");
   EXPECT_EQ(Columns(lines[9], 24, 40), "Dos error :   9  ");
   EXPECT_EQ(Columns(lines[8], 20, 20), "╔");
@@ -136,10 +196,10 @@ TEST_F(FontloadE2E, OutOfPaperAbortNoReturnsAndAbortYesEnds) {
   // The notice is gone: only the aborted box is left.
   EXPECT_EQ(lines[6], std::string(80, ' '));
   EXPECT_EQ(lines[14], std::string(80, ' '));
-  int column = 0, row = 0;
-  ASSERT_TRUE(s->Cursor(column, row));
-  EXPECT_EQ(column, 1);
-  EXPECT_EQ(row, 23);
+  EXPECT_EQ(lines[22], std::string(80, ' '));
+  // Below the screen: which printer failed, and why.
+  EXPECT_EQ(lines[25].rfind("fontload: Aborted: printer /dev/full: write failed (No space left on device)", 0), 0u)
+      << lines[25];
 }
 
 }  // namespace

@@ -277,17 +277,26 @@ TEST(TerminalEndToEnd, UnusableTerminalTypesAreRefused) {
   }
 }
 
-TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheScreenAndTheReport) {
+// The report starts on a fresh line below the 25 rows: the pane is taller
+// here, so that nothing scrolls away and the whole screen can be seen above.
+TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheScreenWholeAndTheReportBelowIt) {
   WorkDir dir("error");
   TmuxSession session(dir.path, ProgramPath("keyecho"));
   ASSERT_TRUE(session.WaitForText("keyecho ready"));
-  session.SendKeys({"a", "e"});
+  session.Resize(80, 28);
+  session.SendKeys({"a", "h", "e"});  // 'h' fills the last row
   int status = -1;
   ASSERT_TRUE(session.WaitForExit(status));
   EXPECT_EQ(status, 101);
   std::vector<std::string> lines = session.Lines();
+  ASSERT_EQ(lines.size(), 28u) << session.Capture();
   EXPECT_EQ(lines[0].substr(0, 13), "keyecho ready");
-  EXPECT_NE(session.Capture().find("Runtime error 101: asked for by the test"), std::string::npos);
+  EXPECT_EQ(lines[2].substr(0, 3), "61 ");
+  EXPECT_EQ(Columns(lines[24], 1, 2), "\u05D0\u05D1");
+  EXPECT_EQ(lines[25].rfind("keyecho: Runtime error 101: asked for by the test", 0), 0u) << session.Capture();
+  int column = 0, row = 0;
+  ASSERT_TRUE(session.Cursor(column, row));
+  EXPECT_EQ(row, 27);
   EXPECT_EQ(session.Format("#{alternate_on}"), "0");
 }
 

@@ -259,7 +259,7 @@ bool TmuxSession::WaitForExit(int& exitStatus, int timeoutMs) {
 std::vector<std::string> TmuxSession::Lines() {
   std::vector<std::string> lines =
       SplitLines(RunTmux({"-u", "-L", socketName, "capture-pane", "-p", "-N", "-t", "e2e"}).out);
-  lines.resize(Rows);
+  if (lines.size() < static_cast<std::size_t>(Rows)) lines.resize(Rows);
   for (std::string& line : lines) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < line.size(); i += Utf8Length(static_cast<unsigned char>(line[i]))) ++chars;

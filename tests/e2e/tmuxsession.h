@@ -44,7 +44,8 @@ struct TmuxSession {
   // exitStatus is its exit code (128 + the signal number when a signal ended
   // it).
   bool WaitForExit(int& exitStatus, int timeoutMs = 5000);
-  // The 25 rows as UTF-8 strings of 80 characters each.
+  // The pane's rows (25 unless resized) as UTF-8 strings of 80 characters
+  // each (more on a wider pane).
   std::vector<std::string> Lines();
   // The cursor as 1-based column and row.
   bool Cursor(int& column, int& row);

@@ -111,6 +111,16 @@ TEST_F(FontloadTest, YesCopiesTheFontByteForByte) {
   EXPECT_EQ(GetDiskErrorHook(), &DefaultDiskErrorHook);
 }
 
+TEST_F(FontloadTest, YesPipesTheFontIntoAPrintCommand) {
+  const std::string font = SampleFont();
+  PutFont(font);
+  ::setenv("DRILL_PRINTER", "|cat > queued", 1);
+  script.Key(13);
+  EXPECT_EQ(RunUntilHalt(RunFontload), -1);
+  EXPECT_EQ(ReadWholeFile(dir / "queued"), font);
+  ExpectNotice();
+}
+
 TEST_F(FontloadTest, NoSendsNothing) {
   PutFont(SampleFont());
   script.Key(KeyRight).Key(13);

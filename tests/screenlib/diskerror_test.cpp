@@ -124,7 +124,7 @@ TEST_F(DiskErrorTest, AbortConfirmedLeavesTheAbortedBoxAndEndsWith150PlusCode) {
     halt = h;
   }
   EXPECT_EQ(halt.code, 159);
-  EXPECT_EQ(halt.report, "");
+  EXPECT_EQ(halt.report, "Aborted: printer out of paper");
   EXPECT_EQ(priorHookCalls, 0);
   EXPECT_EQ(GetDiskErrorHook(), &PriorHook);
   EXPECT_TRUE(script.keys.empty());

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +61,17 @@ std::string AllByteValues() {
 
 void Send(const std::string& bytes) {
   for (char c : bytes) PrinterOut(static_cast<Byte>(c));
+}
+
+// How a body ended: its exit code and report.
+ProgramHalt HaltOf(void (*body)()) {
+  try {
+    body();
+  } catch (const ProgramHalt& h) {
+    return h;
+  }
+  ADD_FAILURE() << "the body ended without a halt";
+  return {};
 }
 
 class PrinterTest : public ScreenTest {
@@ -185,8 +198,11 @@ TEST_P(PrinterFailures, GoToTheHookAndTerminateEndsWith150PlusCode) {
   std::string path = *c.path ? c.path : dir.string();
   UsePrinter(path);
   hookAnswer = HookAnswer::Terminate;
-  EXPECT_EQ(RunUntilHalt([] { PrinterOut('x'); }), 150 + c.code);
+  const ProgramHalt halt = HaltOf([] { PrinterOut('x'); });
+  EXPECT_EQ(halt.code, 150 + c.code);
   EXPECT_EQ(hookCodes, std::vector<int>{c.code});
+  // The box shows only the code: the report after the end names the printer.
+  EXPECT_EQ(halt.report.rfind("Aborted: printer " + path + ": ", 0), 0u) << halt.report;
   if (std::string(c.path).rfind("/dev/drill", 0) == 0) {
     EXPECT_FALSE(fs::exists(path));
   }
@@ -198,6 +214,118 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"MissingDeviceIsNotReady", "/dev/drill-no-such-printer", 2},
                       FailureCase{"FolderIsGeneralFailure", "", 12}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// --- Print commands: DRILL_PRINTER="|COMMAND" --------------------------------
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+TEST_F(PrinterTest, CommandGetsTheBytesByteForByteAndEachJobStartsItAgain) {
+  fs::path out = dir / "out";
+  UsePrinter("|cat > " + Quoted(out));
+  std::string data = AllByteValues();
+  for (int i = 0; i < 300; ++i) data += static_cast<char>(i * 37 % 256);  // past one pipe page
+  data = data + std::string(70000, 'x') + data;
+  Send(data);
+  FinishPrinterJob();
+  EXPECT_EQ(ReadWholeFile(out), data);
+  Send("\x1b@");
+  FinishPrinterJob();
+  EXPECT_EQ(ReadWholeFile(out), "\x1b@");
+  EXPECT_TRUE(hookCodes.empty());
+}
+
+TEST_F(PrinterTest, CommandRunsInTheCurrentFolderAndItsOutputIsNoError) {
+  fs::current_path(dir);
+  UsePrinter("|cat > here; echo request id is lp-1; echo noise >&2");
+  Send("A");
+  FinishPrinterJob();
+  fs::current_path(fs::temp_directory_path());
+  EXPECT_EQ(ReadWholeFile(dir / "here"), "A");
+  EXPECT_TRUE(hookCodes.empty());
+}
+
+// A failing command has ended: Retry runs it again, and the job goes to it
+// again from its first byte (so a queue gets the whole font once more).
+TEST_F(PrinterTest, RetryRunsAFailedCommandAgainWithTheWholeJob) {
+  fs::path out = dir / "out", flag = dir / "failed-once";
+  UsePrinter("|cat >> " + Quoted(out) + "; [ -e " + Quoted(flag) + " ] || { touch " + Quoted(flag) +
+             "; exit 1; }");
+  Send("job");
+  FinishPrinterJob();
+  EXPECT_EQ(hookCodes, std::vector<int>{12});
+  EXPECT_EQ(ReadWholeFile(out), "jobjob");
+}
+
+// A command that stops reading half way (the pipe is full long before) is
+// answered at the byte that could not go; the new run gets all bytes.
+TEST_F(PrinterTest, CommandThatStopsReadingIsRunAgainFromTheFirstByte) {
+  fs::path out = dir / "out";
+  UsePrinter("|head -c 10 > /dev/null; exit 4");
+  static std::string switchTo;
+  switchTo = "|cat > " + Quoted(out);
+  onHookCall = [](int) { ::setenv("DRILL_PRINTER", switchTo.c_str(), 1); };
+  std::string data;
+  for (int i = 0; i < 300000; ++i) data += static_cast<char>(i % 253);
+  Send(data);
+  FinishPrinterJob();
+  EXPECT_EQ(hookCodes, std::vector<int>{12});
+  EXPECT_EQ(ReadWholeFile(out), data);
+}
+
+struct CommandFailure {
+  const char* name;
+  const char* command;
+  int code;
+  const char* reason;  // part of the report
+};
+
+class PrintCommandFailures : public PrinterTest, public ::testing::WithParamInterface<CommandFailure> {};
+
+TEST_P(PrintCommandFailures, AbortReportsThePrinterAndWhy) {
+  const CommandFailure& c = GetParam();
+  UsePrinter(std::string("|") + c.command);
+  hookAnswer = HookAnswer::Terminate;
+  const ProgramHalt halt = HaltOf([] {
+    Send("font");
+    FinishPrinterJob();
+  });
+  EXPECT_EQ(halt.code, 150 + c.code);
+  EXPECT_EQ(hookCodes, std::vector<int>{c.code});
+  EXPECT_EQ(halt.report.rfind(std::string("Aborted: printer |") + c.command + ": ", 0), 0u) << halt.report;
+  EXPECT_NE(halt.report.find(c.reason), std::string::npos) << halt.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PrintCommandFailures,
+    ::testing::Values(
+        CommandFailure{"ExitsWithOne", "cat > /dev/null; exit 1", 12, "failed (exit status 1)"},
+        CommandFailure{"DoesNotExist", "drill-no-such-command -o raw", 2, "exit status 127: "},
+        CommandFailure{"SaysWhy", "cat >/dev/null; echo 'lp: queue is down' >&2; exit 3", 12,
+                       "(exit status 3: lp: queue is down)"},
+        CommandFailure{"EndsBySignal", "kill -9 $$", 12, "ended by signal 9"}),
+    [](const ::testing::TestParamInfo<CommandFailure>& info) { return std::string(info.param.name); });
+
+// A command that takes its input and then hangs is not ready; Retry waits
+// again, and an abort ends it.
+TEST_F(PrinterTest, CommandThatDoesNotEndIsNotReadyAndEndedOnAbort) {
+  fs::path pidFile = dir / "pid";
+  UsePrinter("|cat > /dev/null; echo $$ > " + Quoted(pidFile) + "; exec sleep 60");
+  ::setenv("DRILL_PRINTER_TIMEOUT_MS", "200", 1);
+  onHookCall = [](int call) {
+    if (call == 2) hookAnswer = HookAnswer::Terminate;
+  };
+  const ProgramHalt halt = HaltOf([] {
+    Send("font");
+    FinishPrinterJob();
+  });
+  EXPECT_EQ(halt.code, 152);
+  EXPECT_EQ(hookCodes, (std::vector<int>{2, 2}));
+  EXPECT_NE(halt.report.find("did not end within 200 ms"), std::string::npos) << halt.report;
+  const pid_t pid = std::atoi(ReadWholeFile(pidFile).c_str());
+  ASSERT_GT(pid, 0);
+  ClosePrinter();
+  EXPECT_NE(::kill(pid, 0), 0) << "the command is still running";
+}
 
 TEST_F(PrinterTest, DefaultHookMakesTheWriteFail) {
   SetDiskErrorHook(DefaultDiskErrorHook);

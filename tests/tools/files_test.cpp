@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "screenlib/filelock.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
 
@@ -35,6 +36,26 @@ TEST(ToolFiles, DumpRefusesWhatIsNoSettingsFileBeforeReading) {
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir / "out.json"));
   }
+}
+
+// A settings file that drillset has open is not written: the tool says who
+// has it. Once let go, the build goes through.
+TEST(ToolFiles, BuildIsRefusedWhileAnotherProgramHoldsTheTarget) {
+  ScratchDir dir;
+  const std::string target = dir / "HEBREW.FIL";
+  WriteBytesTo(target, "old");
+  int held = -1;
+  LockHolder holder;
+  ASSERT_EQ(LockNamedFile(target, held, holder), LockResult::Taken);
+  std::string out, err;
+  EXPECT_EQ(RunTool({"build", SampleJsonPath(), target}, out, err), 1);
+  EXPECT_EQ(err, "drillsettings: " + target + ": in use by tools_tests (process " + std::to_string(::getpid()) +
+                     "); end that one first\n");
+  EXPECT_EQ(ReadBytesOf(target), "old");
+  ::close(held);
+  err.clear();
+  EXPECT_EQ(RunTool({"build", SampleJsonPath(), target}, out, err), 0) << err;
+  EXPECT_EQ(ReadBytesOf(target), AsString(BuildFromText(ReadBytesOf(SampleJsonPath()))));
 }
 
 // An existing target keeps its mode, a link stays a link (the file it names
