@@ -152,16 +152,16 @@ void EditHelpPage(int n) {
       ++pageNumber;
       ShowTextPage(text, help->background);
     } else if (key == KeyF4) {
-      const PackedLine oldBlank = BlankLine(help->background);
       StoreTextPage(text);
       std::int16_t lineCount = 0;  // the stored count is set with the lines, at the end
       TrimText(text, help->background, lineCount);
       PickPageBackground(help->background);
       // A blank last page may have been trimmed away with blank lines of the
-      // pages before it; those come back, so the pages keep their lines.
+      // pages before it. Those come back, blank in the new background as the
+      // rows a trim frees show, so the pages before keep their lines.
       if (text.after.empty())
         while (text.before.size() < static_cast<size_t>(pageRows) * static_cast<size_t>(pageNumber - 1))
-          text.before.push_back(oldBlank);
+          text.before.push_back(BlankLine(help->background));
       ShowTextPage(text, help->background);
     } else if (key == KeyF7) {
       DeleteTextLine(text, y, help->background);

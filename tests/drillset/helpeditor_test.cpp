@@ -216,7 +216,8 @@ TEST_F(HelpEditorTest, NewBackgroundOnABlankLastPageKeepsThePagesBeforeIt) {
   ASSERT_EQ(help.lines.size(), 19u);
   EXPECT_EQ(Line(4), "line 5");
   EXPECT_EQ(Line(18), "z");
-  EXPECT_EQ(help.lines[17], std::string("\x1E\x4C\x00\x00", 4));  // restored in the old background
+  EXPECT_EQ(help.lines[17], std::string("\x2E\x4C\x00\x00", 4));  // restored in the new background
+  EXPECT_EQ(ShotAttr(pageOne, 3, 6), 0x2E);
 }
 
 TEST_F(HelpEditorTest, F10LeavesTheEditorKeepingTheChanges) {

@@ -288,6 +288,37 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   again.SendKeys({"Escape"});
 }
 
+TEST_F(PageEditorsE2E, ANewBackgroundOnABlankLastPageKeepsThePagesBeforeIt) {
+  TmuxSession s(folder.string(), ProgramPath("drillset"));
+  OpenList(s, 2);
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText("Page : 1"));
+  s.SendKeys({"NPage", "NPage"});
+  ASSERT_TRUE(s.WaitForText("Page : 3"));
+  // The background from 1 to 2 on the blank page 3, then back to page 2.
+  s.SendKeys({"F4"});
+  ASSERT_TRUE(s.WaitForText("Background : "));
+  s.SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(s.WaitForText("Keybrd"));
+  EXPECT_EQ(Columns(s.Lines()[19], 36, 43), "Page : 3");
+  s.SendKeys({"PPage"});
+  ASSERT_TRUE(s.WaitForText("Page : 2"));
+  EXPECT_EQ(Columns(s.Lines()[0], 3, 9), "line 19");
+  EXPECT_EQ(Columns(s.Lines()[1], 3, 9), "line 20");
+  s.SendKeys({"PPage"});
+  ASSERT_TRUE(s.WaitForText("Page : 1"));
+  EXPECT_EQ(Columns(s.Lines()[0], 3, 8), "line 1");
+  s.SendKeys({"F10"});
+  ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+  Quit(s);
+
+  const StoredFile saved = Saved();
+  EXPECT_EQ(saved.HelpBackground(1), 0x2E);
+  const std::vector<std::string> lines = saved.HelpLines(1);
+  ASSERT_EQ(lines.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(lines[i], Packed(helpBackground, 76, "line " + std::to_string(i + 1))) << i;
+}
+
 TEST_F(PageEditorsE2E, TheColourListOpensThePickerOverTheSelectedRow) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
   OpenList(s, 6);
