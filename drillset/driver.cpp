@@ -44,15 +44,19 @@ void RunMainMenu() {
 
 void MainProcedure() {
   LoadSettings();
-  currentKeyboard = keyboardSet.defaultNormal;
-  ShowTitleScreen();
-  DrawEditorFrame();
-  RunMainMenu();
+  RunEditorScreens();
   ClearWindow();
   SaveSettings();
 }
 
 }  // namespace
+
+void RunEditorScreens() {
+  currentKeyboard = keyboardSet.defaultNormal;
+  ShowTitleScreen();
+  DrawEditorFrame();
+  RunMainMenu();
+}
 
 void RunDrillset() {
   wideKeyBar = true;

@@ -5,3 +5,6 @@ void RunDrillset();
 // The editor's fixed frame: the key bar with the F1 label, the double frame
 // and the rule above the prompt row.
 void DrawEditorFrame();
+// The editor's screens on the loaded settings: the title, the frame, and the
+// main menu with the list screens below it, until Esc in the main menu.
+void RunEditorScreens();

@@ -287,8 +287,10 @@ BlockFile ReadSettingsImage(OpenedFile& opened) {
   return image;
 }
 
-// The order of an update in place: the sections that stand alone, then the
-// line area together with the two sections that point into it, then the header.
+}  // namespace
+
+// The sections that stand alone, then the line area together with the two
+// sections that point into it, then the header.
 InPlaceSteps SaveSteps(const BlockFile& image) {
   const std::array<std::uint64_t, 8> at = SectionOffsets(image);
   auto section = [&at](int k) { return FileRegion{at[k], static_cast<std::uint64_t>(sections[k].bytes)}; };
@@ -296,7 +298,6 @@ InPlaceSteps SaveSteps(const BlockFile& image) {
           {{at[LineArea], image.bytes.size() - at[LineArea]}, section(5), section(6)},
           {{0, SettingsHeaderBytes}}};
 }
-}  // namespace
 
 void LoadSettingsFromImage(BlockFile image) {
   loadedFrom = {};

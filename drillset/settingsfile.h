@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screenlib/filelayer.h"
 #include "screenlib/settings.h"
 
 constexpr int BlockSize = 128;
@@ -64,3 +65,6 @@ BlockFile SaveSettingsToImage();
 // save to them (the old tail past the line area stays).
 void DecodeSettingsFile(const BlockFile& file);
 void UpdateSettingsFile(BlockFile& file);
+// The order in which an update in place writes the saved image's parts, so
+// that a file cut short at any step still loads.
+InPlaceSteps SaveSteps(const BlockFile& image);

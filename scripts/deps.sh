@@ -25,8 +25,10 @@ drill_need_packages() {
   fi
 }
 
-# What building and running the programs needs.
-DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev libfribidi-dev)
+# What building and running the programs needs (libpng and GNU Unifont for the
+# settings tool's pictures, which the build renders too).
+DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev libfribidi-dev
+  libpng-dev unifont)
 # What the tests need on top: the test and benchmark libraries, tmux for the
 # end-to-end tests, clang for the sanitizer and fuzzing build, groff for
 # checking the manual pages.

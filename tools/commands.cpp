@@ -1,11 +1,10 @@
 #include "tools/commands.h"
 
 #include "drillset/settingsfile.h"
-#include "screenlib/filelayer.h"
-#include "screenlib/filelock.h"
 #include "screenlib/version.h"
 #include "tools/codepage.h"
 #include "tools/settingsimage.h"
+#include "tools/toolfiles.h"
 #include "tools/usage.h"
 
 std::vector<Byte> BuildFromText(const std::string& text) {
@@ -19,46 +18,6 @@ std::string DumpToText(const std::vector<Byte>& file, int codePage) {
   ReadSettingsFile(file, extras);
   return FormatTextForm(WriteTextForm(extras, codePage));
 }
-
-namespace {
-
-// An input read whole; a settings file must be a regular file no larger than
-// the format can describe, checked before reading.
-std::string ReadInput(const std::string& path, const ReadRules& rules) {
-  try {
-    const std::vector<Byte> bytes = ReadWholeFile(path, rules);
-    return std::string(bytes.begin(), bytes.end());
-  } catch (const FileError& e) {
-    if (e.kind == FileError::Kind::TooLarge)
-      Fail(path, "is " + std::to_string(e.size) + " bytes, more than any settings file can hold (at most " +
-                     std::to_string(e.limit) + " bytes)");
-    Fail(path, FileErrorText(e));
-  }
-}
-
-// An existing file keeps its mode, owner, ACL and attributes, and a link
-// stays a link: the file it names gets the new content.
-void WriteOutput(const std::string& path, const std::string& text) {
-  try {
-    WriteWholeFile(path, std::vector<Byte>(text.begin(), text.end()));
-  } catch (const FileError& e) {
-    Fail(path, "cannot be written: " + FileErrorText(e) +
-                   (e.oldIntact ? std::string() : "; it is now partly written"));
-  }
-}
-
-// A settings file that exists is written under the lock drillset holds on
-// it while it runs, so that neither overwrites the other's work.
-void WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file) {
-  int lockFd = -1;
-  LockHolder holder;
-  if (LockNamedFile(path, lockFd, holder) == LockResult::Refused)
-    Fail(path, "in use by " + HolderText(holder) + "; end that one first");
-  FileHandle lock(lockFd);
-  WriteOutput(path, std::string(file.begin(), file.end()));
-}
-
-}  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
@@ -98,6 +57,7 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   }
   err += "drillsettings: usage: drillsettings build SETTINGS.json HEBREW.FIL\n"
          "                      drillsettings dump HEBREW.FIL [SETTINGS.json]\n"
+         "                      drillsettings render|export|import ... (see --help)\n"
          "                      drillsettings --help | --version\n";
   return 2;
 }

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/commands.h"
+#include "tools/picturecommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string out, err;
-  int status = RunTool(args, out, err);
+  int status = RunSettingsTool(args, out, err);
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fwrite(err.data(), 1, err.size(), stderr);
   if (std::fflush(stdout) != 0) return 1;

@@ -2,11 +2,26 @@
 
 std::string UsageText() {
   return R"(drillsettings: build a settings file HEBREW.FIL from a readable text form, or
-show one in that form.
+show one in that form; draw its pictures; exchange its panels and help pages
+as ANSI art.
 
   drillsettings build SETTINGS.json HEBREW.FIL
   drillsettings dump HEBREW.FIL [SETTINGS.json]   (standard output without a name)
+  drillsettings render HEBREW.FIL WHAT OUT.png [--scale N] [--font UNIFONT.hex]
+  drillsettings export HEBREW.FIL panel N|help N OUT [--utf8]   (OUT -: stdout)
+  drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8]
   drillsettings --version
+
+Pictures and art
+  render draws, as the settings editor draws it, in GNU Unifont and the VGA
+  colours, enlarged N times: WHAT is panel N, help N [PAGE] (one screen page
+  of a help text), screen title, screen main, screen help N [PAGE] or
+  screen list KIND (1..6).
+  export writes a panel or a whole help text as ANSI art: .ans (the screen
+  bytes, SGR colours, a SAUCE record) or, with --utf8, UTF-8 for a terminal.
+  import reads such art (.ans in code page 437 or 862, or UTF-8 with SGR
+  colours) into the panel (32 columns, 12 rows) or help page (76 columns);
+  larger art is refused with its row and column unless --crop cuts it.
 
 Bad input is reported with its place (for example menus.4.items.2.text) and
 nothing is written; the output file is replaced only when all of it is ready.

@@ -7,44 +7,9 @@
 #include "screenlib/packedline.h"
 #include "screenlib/settings.h"
 
-RawKey ScriptBackend::WaitKey() {
-  shots.emplace_back();
-  SaveScreen(shots.back());
-  if (keys.empty()) {
-    ADD_FAILURE() << "the program waited for a key after the end of the script";
-    throw ScriptExhausted{};
-  }
-  RawKey k = keys.front();
-  keys.pop_front();
-  return k;
-}
-
-ScriptBackend& ScriptBackend::Char(Byte ch) {
-  keys.push_back({ch, 0});
-  return *this;
-}
-
-ScriptBackend& ScriptBackend::Text(std::string_view text) {
-  for (char c : text) Char(static_cast<Byte>(c));
-  return *this;
-}
-
-ScriptBackend& ScriptBackend::Scan(Byte scan) {
-  keys.push_back({0, scan});
-  return *this;
-}
-
-namespace {
-Byte ScanOf(KeyCode key) {
-  for (int s = 0x3B; s <= 0x53; ++s)
-    if (ExtendedKey(static_cast<Byte>(s)) == key) return static_cast<Byte>(s);
-  return 0;
-}
-}  // namespace
-
-ScriptBackend& ScriptBackend::Key(KeyCode key) {
-  if (key >= 236) return Scan(ScanOf(key));
-  return Char(key);
+void ScriptBackend::ScriptEnded() {
+  ADD_FAILURE() << "the program waited for a key after the end of the script";
+  throw ScriptExhausted{};
 }
 
 ScreenCopy ScreenNow() {

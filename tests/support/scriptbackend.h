@@ -8,41 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "screenlib/backend.h"
 #include "screenlib/keys.h"
+#include "screenlib/scriptconsole.h"
 #include "screenlib/settings.h"
 
 struct ScriptExhausted {};
 
-class ScriptBackend : public ConsoleBackend {
- public:
-  std::deque<RawKey> keys;
-  int bells = 0;
-  int presents = 0;
-  int sleptMs = 0;
-  bool finished = false;
-  // Whether the queued keys count as typed ahead (KeyWaiting sees them). Off,
-  // each key arrives only after the program has looked, as a user types: a
-  // lone Esc is then never taken for the start of a key sequence.
-  bool typeAhead = true;
-  // The screen as it was at each WaitKey, taken before the key.
-  std::vector<ScreenCopy> shots;
-
-  void Present(const Byte*, int, int) override { ++presents; }
-  bool KeyAvailable() override { return typeAhead && !keys.empty(); }
-  RawKey WaitKey() override;
-  void Bell() override { ++bells; }
-  void Sleep(int ms) override { sleptMs += ms; }
-  void Tone(int) override {}
-  void Finish() override { finished = true; }
-
-  // Queues a typed character.
-  ScriptBackend& Char(Byte ch);
-  ScriptBackend& Text(std::string_view text);
-  // Queues a key without a character by its scan code.
-  ScriptBackend& Scan(Byte scan);
-  // Queues a key by its key code (KeyF1, KeyUp, 13, 'a' ...).
-  ScriptBackend& Key(KeyCode key);
+class ScriptBackend : public ScriptConsole {
+ protected:
+  // Reading past the end of the script fails the test at once.
+  [[noreturn]] void ScriptEnded() override;
 };
 
 // Starts a fresh console on a script backend for each test: start-up state,

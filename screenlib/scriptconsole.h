@@ -1,0 +1,50 @@
+// A console backend that shows nothing: keys come from a queue, bells are
+// counted and the screen is copied at every key wait. The tests drive screens
+// with it, and the settings tool draws the programs' screens on it for
+// pictures, so no terminal is ever touched.
+#pragma once
+
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "screenlib/backend.h"
+#include "screenlib/keys.h"
+
+class ScriptConsole : public ConsoleBackend {
+ public:
+  std::deque<RawKey> keys;
+  int bells = 0;
+  int presents = 0;
+  int sleptMs = 0;
+  bool finished = false;
+  // Whether the queued keys count as typed ahead (KeyWaiting sees them). Off,
+  // each key arrives only after the program has looked, as a user types: a
+  // lone Esc is then never taken for the start of a key sequence.
+  bool typeAhead = true;
+  // The screen as it was at each WaitKey, taken before the key.
+  std::vector<ScreenCopy> shots;
+
+  void Present(const Byte*, int, int) override { ++presents; }
+  bool KeyAvailable() override { return typeAhead && !keys.empty(); }
+  // Copies the screen, then hands out the next key; with none left, calls
+  // ScriptEnded, which must not return.
+  RawKey WaitKey() override;
+  void Bell() override { ++bells; }
+  void Sleep(int ms) override { sleptMs += ms; }
+  void Tone(int) override {}
+  void Finish() override { finished = true; }
+
+  // Queues a typed character.
+  ScriptConsole& Char(Byte ch);
+  ScriptConsole& Text(std::string_view text);
+  // Queues a key without a character by its scan code.
+  ScriptConsole& Scan(Byte scan);
+  // Queues a key by its key code (KeyF1, KeyUp, 13, 'a' ...).
+  ScriptConsole& Key(KeyCode key);
+
+ protected:
+  // The program waits for a key after the last one; the last of shots is the
+  // screen it waits on.
+  [[noreturn]] virtual void ScriptEnded() = 0;
+};

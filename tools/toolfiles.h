@@ -1,0 +1,28 @@
+// The settings tool's files, read and written whole through the file layer;
+// every failure a ToolError that names the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "screenlib/filelayer.h"
+
+// An input read whole; a settings file must be a regular file no larger than
+// the format can describe, checked before reading. With `keep`, the file
+// stays open there for SaveInput.
+std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFile* keep = nullptr);
+// An existing file keeps its mode, owner, ACL and attributes, and a link
+// stays a link: the file it names gets the new content.
+void WriteOutput(const std::string& path, const std::string& bytes);
+// The lock drillset holds on a settings file while it runs, held for as long
+// as the handle is open; a file that does not exist yet has none. Refused:
+// a ToolError naming the holder.
+FileHandle TakeSettingsLock(const std::string& path);
+// A settings file written under that lock, so that neither overwrites the
+// other's work.
+void WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file);
+// The new content of a file read with ReadInput(keep), saved to the file that
+// was read as the settings editor saves: beside it and renamed over it, or in
+// place in the order of steps.
+void SaveInput(const std::string& path, OpenedFile& opened, const std::vector<Byte>& old,
+               const std::vector<Byte>& bytes, const InPlaceSteps& steps);
