@@ -44,8 +44,3 @@ void HandToEditor(ListKind kind, KeyCode key, int current, int selectedRow) {
       break;
   }
 }
-
-// Stand-ins for the editors not yet built: each goes when its module arrives.
-void EditPanel(int) {}
-void EditHelpPage(int) {}
-void PickColour(int, Byte&, int, int, std::string_view) {}

@@ -179,6 +179,52 @@ inline HebrewFile SampleHebrewFile() {
   return f;
 }
 
+// Reading a saved file back by the stored layout, without the settings
+// decoders: the header's section positions, fields at their offsets, and the
+// lines of a panel or help page as stored (each without its length byte).
+struct StoredFile {
+  std::vector<Byte> bytes;
+
+  bool Has(std::uint64_t at, std::uint64_t n) const { return at + n <= bytes.size(); }
+  Byte ByteAt(std::uint64_t at) const { return Has(at, 1) ? bytes[at] : 0; }
+  int WordAt(std::uint64_t at) const {
+    return static_cast<std::int16_t>(ByteAt(at) | (ByteAt(at + 1) << 8));
+  }
+  std::uint64_t PosAt(std::uint64_t at) const {
+    Float48 f;
+    for (int i = 0; i < 6; ++i) f.raw[static_cast<size_t>(i)] = ByteAt(at + i);
+    std::uint64_t v = 0;
+    return Float48ToOffset(f, v) ? v : 0;
+  }
+  std::uint64_t SectionAt(int k) const { return PosAt(6 * static_cast<std::uint64_t>(k)); }
+  // count lines from the list position at `at`, each a length byte and its bytes.
+  std::vector<std::string> LinesAt(std::uint64_t at, int count) const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count && Has(at, 1); ++i) {
+      const Byte n = bytes[at];
+      if (!Has(at + 1, n)) break;
+      lines.emplace_back(reinterpret_cast<const char*>(&bytes[at + 1]), n);
+      at += 1 + n;
+    }
+    return lines;
+  }
+  std::uint64_t PanelAt(int n) const { return SectionAt(5) + (n - 1) * 44; }
+  std::uint64_t HelpPageAt(int n) const { return SectionAt(6) + (n - 1) * 75; }
+  Byte PanelBackground(int n) const { return ByteAt(PanelAt(n)); }
+  int PanelLineCount(int n) const { return WordAt(PanelAt(n) + 38); }
+  std::vector<std::string> PanelLines(int n) const {
+    const int count = PanelLineCount(n);
+    return count > 0 ? LinesAt(PosAt(PanelAt(n) + 32), count) : std::vector<std::string>{};
+  }
+  Byte HelpBackground(int n) const { return ByteAt(HelpPageAt(n)); }
+  int HelpLineCount(int n) const { return WordAt(HelpPageAt(n) + 69); }
+  std::vector<std::string> HelpLines(int n) const {
+    const int count = HelpLineCount(n);
+    return count > 0 ? LinesAt(PosAt(HelpPageAt(n) + 63), count) : std::vector<std::string>{};
+  }
+  Byte ColourAttr(int n) const { return ByteAt(SectionAt(2) + (n - 1) * 32 + 31); }
+};
+
 inline std::vector<Byte> ReadWholeFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::vector<Byte>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

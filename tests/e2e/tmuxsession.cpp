@@ -208,6 +208,11 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 
 void TmuxSession::Type(const std::string& text) { RunTmux({"-L", socketName, "send-keys", "-t", "e2e", "-l", text}); }
 
+void TmuxSession::Paste(const std::string& text) {
+  RunTmux({"-L", socketName, "set-buffer", "-b", "e2e-paste", "--", text});
+  RunTmux({"-L", socketName, "paste-buffer", "-p", "-d", "-b", "e2e-paste", "-t", "e2e"});
+}
+
 std::string TmuxSession::Capture(bool withEscapes) {
   std::vector<std::string> args = {"-u", "-L", socketName, "capture-pane", "-p", "-t", "e2e"};
   if (withEscapes) args.push_back("-e");

@@ -33,6 +33,9 @@ struct TmuxSession {
   void SendKeys(const std::vector<std::string>& keys);
   // Literal text, as typed.
   void Type(const std::string& text);
+  // Text pasted as a terminal pastes it (bracketed when the program asked
+  // for that); line breaks arrive as carriage returns.
+  void Paste(const std::string& text);
   // capture-pane -p, with -e for the escape sequences of the attributes.
   std::string Capture(bool withEscapes = false);
   // Polls the screen until text shows somewhere on it.

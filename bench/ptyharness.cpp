@@ -1,0 +1,364 @@
+// The terminal backend on a pseudo-terminal of 80x25 for the benchmarks of
+// what the user's terminal receives: the keys arrive as the terminal's own
+// escape sequences, and every byte the backend writes is counted on the far
+// side, beside the cells that changed and a plain minimal encoding of each
+// change.
+#include "bench/ptyharness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screenlib/backend.h"
+#include "screenlib/console.h"
+#include "screenlib/glyphs.h"
+#include "screenlib/terminal.h"
+
+// Last: its capability macros must not reach the headers above.
+#include <term.h>
+#undef lines
+#undef columns
+
+namespace {
+
+constexpr int VisibleBytes = ScreenColumns * ScreenRows * 2;
+// Written to the slave after each step; once it is read back, everything the
+// backend wrote before it has been read too (the pty hands bytes over late).
+constexpr char Marker[] = "\x1b_tbench\x1b\\";
+constexpr int MarkerLength = sizeof Marker - 1;
+
+// --- The pseudo-terminal in place of standard input and output --------------
+
+struct SavedEnv {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+struct PtySession {
+  int master = -1;
+  int slave = -1;
+  int savedIn = -1;
+  int savedOut = -1;
+  std::vector<SavedEnv> env;
+};
+
+void SetEnv(PtySession& s, const char* name, const char* value) {
+  const char* old = std::getenv(name);
+  s.env.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+  if (value) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+bool OpenPty(PtySession& s, std::string& error) {
+  struct winsize ws {};
+  ws.ws_row = ScreenRows;
+  ws.ws_col = ScreenColumns;
+  if (openpty(&s.master, &s.slave, nullptr, nullptr, &ws) != 0) {
+    error = std::string("openpty: ") + std::strerror(errno);
+    return false;
+  }
+  // openpty sets the size already; set it again the way a terminal would.
+  ioctl(s.slave, TIOCSWINSZ, &ws);
+  std::fflush(stdout);
+  s.savedIn = dup(STDIN_FILENO);
+  s.savedOut = dup(STDOUT_FILENO);
+  if (s.savedIn < 0 || s.savedOut < 0 || dup2(s.slave, STDIN_FILENO) < 0 || dup2(s.slave, STDOUT_FILENO) < 0) {
+    error = std::string("dup2: ") + std::strerror(errno);
+    return false;
+  }
+  SetEnv(s, "TERM", "xterm-256color");
+  // Either would override the size the pty reports.
+  SetEnv(s, "LINES", nullptr);
+  SetEnv(s, "COLUMNS", nullptr);
+  return true;
+}
+
+void ClosePty(PtySession& s) {
+  std::fflush(stdout);
+  if (s.savedIn >= 0) {
+    dup2(s.savedIn, STDIN_FILENO);
+    close(s.savedIn);
+  }
+  if (s.savedOut >= 0) {
+    dup2(s.savedOut, STDOUT_FILENO);
+    close(s.savedOut);
+  }
+  for (auto it = s.env.rbegin(); it != s.env.rend(); ++it) {
+    if (it->value) {
+      setenv(it->name.c_str(), it->value->c_str(), 1);
+    } else {
+      unsetenv(it->name.c_str());
+    }
+  }
+  if (s.slave >= 0) close(s.slave);
+  if (s.master >= 0) close(s.master);
+  s = PtySession{};
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+}
+
+// The bytes the terminal received since the last drain, or -1 when the marker
+// does not come back.
+long Drain(const PtySession& s) {
+  WriteAll(s.slave, Marker);
+  std::string got;
+  char buffer[8192];
+  for (;;) {
+    if (got.size() >= static_cast<std::size_t>(MarkerLength) &&
+        got.compare(got.size() - MarkerLength, MarkerLength, Marker) == 0)
+      return static_cast<long>(got.size()) - MarkerLength;
+    struct pollfd p {s.master, POLLIN, 0};
+    int r = poll(&p, 1, 5000);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return -1;
+    ssize_t n = read(s.master, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The sequence the terminal description names for a key (null cap: none).
+std::string KeySequence(const char* cap, const char* fallback) {
+  const char* s = cap ? tigetstr(cap) : nullptr;
+  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? fallback : s;
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+int ChangedCells(const Byte* a, const Byte* b) {
+  int n = 0;
+  for (int i = 0; i < VisibleBytes; i += 2)
+    if (a[i] != b[i] || a[i + 1] != b[i + 1]) ++n;
+  return n;
+}
+
+// The bytes of a plain minimal encoding of the change from a to b, on a
+// terminal of 16 colours: an absolute cursor move per run of changed cells,
+// one SGR per attribute change naming only what changed, the glyphs in
+// UTF-8, then the cursor. pen is the attribute the terminal holds (-1: none).
+long MinimalBytes(const Byte* a, const Byte* b, int cursorX, int cursorY, int& pen) {
+  auto digits = [](int n) { return n >= 10 ? 2 : 1; };
+  long bytes = 0;
+  int atX = -1, atY = -1;  // where the cursor is after the last glyph
+  for (int y = 1; y <= ScreenRows; ++y) {
+    for (int x = 1; x <= ScreenColumns; ++x) {
+      int o = CellOffset(x, y);
+      if (a[o] == b[o] && a[o + 1] == b[o + 1]) continue;
+      if (atX != x || atY != y) bytes += 4 + digits(y) + digits(x);  // ESC [ y ; x H
+      int attr = b[o + 1];
+      if (attr != pen) {
+        int params = 0, length = 0;
+        if (pen < 0 || (attr & 0x0F) != (pen & 0x0F)) ++params, length += 2;
+        if (pen < 0 || (attr & 0x70) != (pen & 0x70)) ++params, length += 2;
+        if (pen < 0 || (attr & 0x80) != (pen & 0x80)) ++params, length += (attr & 0x80) ? 1 : 2;
+        bytes += 3 + length + params - 1;  // ESC [ params m
+        pen = attr;
+      }
+      std::string glyph;
+      AppendUtf8(glyph, GlyphOf(b[o], 862));
+      bytes += static_cast<long>(glyph.size());
+      atX = x + 1;
+      atY = y;
+    }
+  }
+  if (atX != cursorX || atY != cursorY) bytes += 4 + digits(cursorY) + digits(cursorX);
+  return bytes;
+}
+
+// --- The keystrokes of one benchmark ----------------------------------------
+
+struct KeyStep {
+  std::string label;
+  std::string bytes;  // what the terminal sends for the key
+};
+
+struct KeyRun {
+  benchmark::State* state = nullptr;
+  ConsoleBackend* terminal = nullptr;
+  const PtySession* pty = nullptr;
+  std::vector<KeyStep> cycle;    // one iteration
+  std::vector<KeyStep> prelude;  // typed once before the first iteration, not counted
+  std::vector<RawKey> exitKeys{{27, 0}};  // leave the screen once the iterations are done
+  std::size_t next = 0, preludeNext = 0, exitNext = 0;
+  bool finished = false;
+  bool started = false;  // the first screen has been shown
+  bool timing = false;
+  bool pressed = false;  // a key was sent and its output not yet counted
+  bool failed = false;
+  long fullRepaint = 0;
+  long long bytes = 0, keys = 0, changed = 0, minimal = 0;
+  int cursorX = 1, cursorY = 1, pen = -1;
+  std::vector<long long> bytesOfStep;
+  double cpuSeconds = 0, stepStart = 0;
+  Byte presented[VisibleBytes] = {};
+  Byte atLastKey[VisibleBytes] = {};
+};
+
+KeyRun run;
+
+// Sits between the console and the terminal backend: each wait for a key is
+// the end of one keystroke's work, where the output is counted and the next
+// key is typed.
+class MeasuringBackend : public ConsoleBackend {
+ public:
+  void Present(const Byte* cells, int cursorX, int cursorY) override {
+    std::memcpy(run.presented, cells, VisibleBytes);
+    run.cursorX = cursorX;
+    run.cursorY = cursorY;
+    run.terminal->Present(cells, cursorX, cursorY);
+  }
+  bool KeyAvailable() override { return run.terminal->KeyAvailable(); }
+  RawKey WaitKey() override;
+  void Bell() override { run.terminal->Bell(); }
+  void Sleep(int ms) override { run.terminal->Sleep(ms); }
+  void Tone(int hz) override { run.terminal->Tone(hz); }
+  void Finish() override { run.terminal->Finish(); }
+};
+
+// The keys that leave the screen, the last one repeated while it still waits.
+RawKey NextExitKey() {
+  const RawKey k = run.exitKeys[std::min(run.exitNext, run.exitKeys.size() - 1)];
+  ++run.exitNext;
+  return k;
+}
+
+RawKey MeasuringBackend::WaitKey() {
+  if (run.failed || run.finished) return NextExitKey();
+  if (run.timing) {
+    run.cpuSeconds += ThreadCpuSeconds() - run.stepStart;
+    run.state->PauseTiming();
+  }
+  long n = Drain(*run.pty);
+  if (n < 0) {
+    run.failed = true;
+    run.state->SkipWithError("the terminal output did not come back from the pty");
+    return NextExitKey();
+  }
+  if (!run.started) {
+    run.fullRepaint = n;
+    run.started = true;
+  } else if (run.pressed) {
+    run.bytes += n;
+    run.bytesOfStep[(run.next + run.cycle.size() - 1) % run.cycle.size()] += n;
+    run.changed += ChangedCells(run.presented, run.atLastKey);
+    run.minimal += MinimalBytes(run.atLastKey, run.presented, run.cursorX, run.cursorY, run.pen);
+    ++run.keys;
+  }
+  std::memcpy(run.atLastKey, run.presented, VisibleBytes);
+  run.pressed = false;
+
+  if (run.preludeNext < run.prelude.size()) {
+    WriteAll(run.pty->master, run.prelude[run.preludeNext++].bytes);
+    return run.terminal->WaitKey();
+  }
+  if (run.next == 0) {
+    if (run.timing) run.state->ResumeTiming();
+    if (!run.state->KeepRunning()) {
+      run.timing = false;
+      run.finished = true;
+      return NextExitKey();
+    }
+    run.timing = true;
+  } else {
+    run.state->ResumeTiming();
+  }
+  WriteAll(run.pty->master, run.cycle[run.next].bytes);
+  run.next = (run.next + 1) % run.cycle.size();
+  run.pressed = true;
+  run.stepStart = ThreadCpuSeconds();
+  return run.terminal->WaitKey();
+}
+
+MeasuringBackend measuring;
+
+}  // namespace
+
+void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const std::vector<KeySpec>& keys,
+              const std::vector<KeySpec>& prelude, const std::vector<RawKey>& exitKeys) {
+  PtySession pty;
+  std::string error;
+  if (!OpenPty(pty, error)) {
+    ClosePty(pty);
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ConsoleBackend* terminal = nullptr;
+  std::string report;
+  try {
+    terminal = StartTerminalBackend();
+    InitConsole();
+    setup();
+    run = KeyRun{};
+    run.state = &state;
+    run.terminal = terminal;
+    run.pty = &pty;
+    for (const KeySpec& k : keys) run.cycle.push_back({k.label, KeySequence(k.cap, k.fallback)});
+    for (const KeySpec& k : prelude) run.prelude.push_back({k.label, KeySequence(k.cap, k.fallback)});
+    run.exitKeys = exitKeys;
+    run.bytesOfStep.assign(run.cycle.size(), 0);
+    if (Drain(pty) < 0) throw ProgramHalt{5, "the terminal's start-up output did not come back"};
+    SetConsoleBackend(&measuring);
+
+    screen();
+    PresentScreen();
+  } catch (const ProgramHalt& halt) {
+    report = halt.report.empty() ? "the program ended with code " + std::to_string(halt.code) : halt.report;
+  }
+  if (terminal) {
+    terminal->Finish();
+    Drain(pty);
+  }
+  SetConsoleBackend(nullptr);
+  ClosePty(pty);
+  if (!report.empty() && !run.failed) {
+    state.SkipWithError(report.c_str());
+    return;
+  }
+  if (run.failed || run.keys == 0) return;
+
+  const double keysDone = static_cast<double>(run.keys);
+  state.counters["bytes_per_key"] = static_cast<double>(run.bytes) / keysDone;
+  state.counters["minimal_bytes_per_key"] = static_cast<double>(run.minimal) / keysDone;
+  if (run.minimal > 0) state.counters["bytes_vs_minimal"] = static_cast<double>(run.bytes) / static_cast<double>(run.minimal);
+  state.counters["changed_cells"] = static_cast<double>(run.changed) / keysDone;
+  state.counters["full_repaint_bytes"] = static_cast<double>(run.fullRepaint);
+  state.counters["cpu_us_per_key"] = run.cpuSeconds * 1e6 / keysDone;
+  if (run.changed > 0) state.counters["bytes_per_cell"] = static_cast<double>(run.bytes) / static_cast<double>(run.changed);
+  if (run.cycle.size() > 1) {
+    const double perStep = keysDone / static_cast<double>(run.cycle.size());
+    for (std::size_t i = 0; i < run.cycle.size(); ++i)
+      state.counters["bytes_" + run.cycle[i].label] = static_cast<double>(run.bytesOfStep[i]) / perStep;
+  }
+}
+

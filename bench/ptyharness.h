@@ -1,0 +1,28 @@
+// Runs a screen of the editor on the real terminal backend behind an 80x25
+// pseudo-terminal, typing keys as the terminal's escape sequences and
+// counting every byte the backend writes, per key and beside the cells that
+// changed.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "screenlib/backend.h"
+
+// One keystroke of a benchmark.
+struct KeySpec {
+  const char* label;
+  const char* cap;       // terminfo name of the key
+  const char* fallback;  // xterm's sequence, when the description has none
+};
+
+// setup fills the settings once the console has started; screen runs the
+// screen. The prelude is typed once, uncounted, before the first iteration;
+// the keys are typed once each per iteration; then the exit keys leave the
+// screen (the last one repeated while it still waits).
+// Counters: bytes_per_key, minimal_bytes_per_key and bytes_vs_minimal (beside
+// a plain minimal encoding of each change), changed_cells, full_repaint_bytes,
+// cpu_us_per_key, bytes_per_cell and bytes_<label> per step.
+void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const std::vector<KeySpec>& keys,
+              const std::vector<KeySpec>& prelude = {}, const std::vector<RawKey>& exitKeys = {{27, 0}});

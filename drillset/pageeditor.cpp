@@ -1,0 +1,175 @@
+#include "drillset/pageeditor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "drillset/colourpicker.h"
+#include "screenlib/colours.h"
+#include "screenlib/keyboardhelp.h"
+#include "screenlib/menu.h"
+#include "screenlib/settings.h"
+
+namespace {
+
+// The status line: the two colours' names written in them, the page, the modes.
+constexpr int paintLabelColumn = 1, backgroundLabelColumn = 17, pageColumn = 36, paintModeColumn = 48,
+              insertModeColumn = 69;
+constexpr int paintWordColumn = 63, insertWordColumn = 78;
+constexpr std::string_view paintLabel = "Current color", backgroundLabel = "Background color";
+
+const char* OnOff(bool on) { return on ? "On " : "Off"; }
+
+void WriteAt(int x, int y, std::string_view text) {
+  MoveCursor(x, y);
+  PutText(text);
+}
+
+void SetPageKeyLabels() {
+  SetKeyLabel(2, " Help", " Keybrd");
+  SetKeyLabel(3, "Change", "Keybrd");
+  SetKeyLabel(4, "Change", "Backgd");
+  SetKeyLabel(5, "Change", "Color");
+  SetKeyLabel(6, "Color", "On/Off");
+  SetKeyLabel(7, "Delete", " Line");
+  SetKeyLabel(8, "Insert", " Line");
+}
+
+void DrawStatusLine(const PageEditState& state, int pageNumber, Byte background) {
+  SetAttr(state.paintAttr);
+  WriteAt(paintLabelColumn, StatusRow, paintLabel);
+  SetAttr(background);
+  WriteAt(backgroundLabelColumn, StatusRow, backgroundLabel);
+  SetColour(Colour::Text);
+  WriteAt(pageColumn, StatusRow, pageNumber > 0 ? "Page :" + NumberText(pageNumber, 2, 0) : std::string(11, ' '));
+  WriteAt(paintModeColumn, StatusRow, std::string("Change color : ") + OnOff(state.paint));
+  WriteAt(insertModeColumn, StatusRow, std::string("Insert : ") + OnOff(state.insert));
+}
+
+// The edit area cut to the screen, never empty.
+Area OnScreen(const Area& a) {
+  const int x = std::clamp(a.x, 1, ScreenColumns), y = std::clamp(a.y, 1, ScreenRows);
+  const int right = std::clamp(a.Right(), x, ScreenColumns), bottom = std::clamp(a.Bottom(), y, ScreenRows);
+  return {x, y, right - x + 1, bottom - y + 1};
+}
+
+Byte* Cell(int x, int y) { return &ScreenCells[CellOffset(x, y)]; }
+
+void CopyCell(int fromX, int toX, int y) {
+  Cell(toX, y)[0] = Cell(fromX, y)[0];
+  Cell(toX, y)[1] = Cell(fromX, y)[1];
+}
+
+// Deletes the cell under the cursor: the cells from x to the row end move one
+// step back and the end cell is blanked in the attribute of the cell to its
+// left on the screen.
+void DeleteCell(int x, int y, int end, int dir) {
+  for (int i = x; i != end; i += dir) CopyCell(i + dir, i, y);
+  Cell(end, y)[0] = ' ';
+  // In column 1 there is no cell to the left: the end cell keeps its own.
+  if (end > 1) Cell(end, y)[1] = Cell(end - 1, y)[1];
+}
+
+// Shifts the cells from x on one step towards the row end, losing the end cell.
+void OpenCell(int x, int y, int end, int dir) {
+  for (int i = end; i != x; i -= dir) CopyCell(i - dir, i, y);
+}
+
+// Read again at every key, so a keyboard change acts on the next one.
+int Direction() { return KeyboardLeftToRight(currentKeyboard) ? 1 : -1; }
+
+}  // namespace
+
+void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte background, const KeySet& exitKeys,
+              KeyCode& key) {
+  const Area area = OnScreen(wanted);
+  SetPageKeyLabels();
+  DrawStatusLine(state, pageNumber, background);
+  int& x = state.x;
+  int& y = state.y;
+  for (;;) {
+    SetColour(Colour::Text);
+    x = std::clamp(x, area.x, area.Right());
+    y = std::clamp(y, area.y, area.Bottom());
+    MoveCursor(x, y);
+    if (state.paint) Cell(x, y)[1] = state.paintAttr;
+    GetKey(key);
+    key = TranslateKey(key);
+    const int dir = Direction();
+    const int end = dir == 1 ? area.Right() : area.x;
+    switch (key) {
+      case KeyF2:
+        ShowKeyboardHelp();
+        break;
+      case KeyF3:
+        ChooseKeyboard(0);
+        break;
+      case KeyUp:
+        --y;
+        break;
+      case KeyDown:
+        ++y;
+        break;
+      case KeyRight:
+        ++x;
+        break;
+      case KeyLeft:
+        --x;
+        break;
+      case KeyBackspace:
+        x -= dir;  // one cell back against the writing direction; nothing is erased
+        break;
+      case KeyIns:
+        state.insert = !state.insert;
+        WriteAt(insertWordColumn, StatusRow, OnOff(state.insert));
+        break;
+      case KeyDel:
+        DeleteCell(x, y, end, dir);
+        break;
+      case KeyEnter:
+        x = dir == 1 ? area.x : area.Right();
+        ++y;
+        break;
+      case KeyF5:
+        PickColour(0, state.paintAttr, paintLabelColumn, StatusRow, paintLabel);
+        break;
+      case KeyF6:
+        state.paint = !state.paint;
+        WriteAt(paintWordColumn, StatusRow, OnOff(state.paint));
+        break;
+      default:
+        if (IsControlKey(key)) break;  // the caller may act on it
+        if (state.insert) OpenCell(x, y, end, dir);
+        // A key mapped to nothing gives 0, which a stored line cannot hold.
+        Cell(x, y)[0] = key == 0 ? ' ' : key;
+        x += dir;
+        break;
+    }
+    if (exitKeys.Contains(key)) return;
+  }
+}
+
+void DrawPageEditorFrame() {
+  SetColour(Colour::Text);
+  ClearArea(PageEditorScreen.x, PageEditorScreen.y, PageEditorScreen.w, PageEditorScreen.h);
+  SingleBox(PageEditorFrame.x, PageEditorFrame.y, PageEditorFrame.w, PageEditorFrame.h);
+}
+
+void PickPageBackground(Byte& background) { PickColour(2, background, backgroundLabelColumn, StatusRow, backgroundLabel); }
+
+void BlankAreaRow(const Area& area, int y, Byte attr) {
+  for (int x = area.x; x <= area.Right(); ++x) {
+    Cell(x, y)[0] = ' ';
+    Cell(x, y)[1] = attr;
+  }
+}
+
+bool AreaRowIsBlank(const Area& area, int y, Byte attr) {
+  for (int x = area.x; x <= area.Right(); ++x)
+    if (Cell(x, y)[0] != ' ' || Cell(x, y)[1] != attr) return false;
+  return true;
+}
+
+void CopyScreenRow(int fromY, int toY) {
+  std::memmove(Cell(1, toY), Cell(1, fromY), 2 * ScreenColumns);
+}

@@ -1,0 +1,75 @@
+#include "drillset/paneleditor.h"
+
+#include <algorithm>
+
+#include "drillset/pageeditor.h"
+#include "screenlib/areas.h"
+#include "screenlib/colours.h"
+#include "screenlib/packedarea.h"
+#include "screenlib/screenguard.h"
+#include "screenlib/settings.h"
+
+namespace {
+
+constexpr Area text = PanelEditorText;
+
+void DeletePanelLine(int y, Byte background) {
+  for (int r = y; r < text.Bottom(); ++r) CopyScreenRow(r + 1, r);
+  BlankAreaRow(text, text.Bottom(), background);
+}
+
+// The last row is pushed out of the panel.
+void InsertPanelLine(int y, Byte background) {
+  for (int r = text.Bottom(); r > y; --r) CopyScreenRow(r - 1, r);
+  BlankAreaRow(text, y, background);
+}
+
+}  // namespace
+
+void DrawPanel(int n) {
+  const PanelDef* panel = PanelAt(n);
+  if (!panel) return;
+  SingleBox(PanelEditorBox.x, PanelEditorBox.y, PanelEditorBox.w, PanelEditorBox.h);
+  SetAttr(panel->background);
+  ClearArea(PanelEditorClear.x, PanelEditorClear.y, PanelEditorClear.w, PanelEditorClear.h);
+  // The box has 12 rows; further lines are not shown.
+  DrawPackedLines(panel->lines, text);
+  SetColour(Colour::Text);
+}
+
+void SavePanel(int n) {
+  PanelDef* panel = PanelAt(n);
+  if (!panel) return;
+  // Blank rows at the bottom are dropped; the first row always stays.
+  int last = text.Bottom();
+  while (last > text.y && AreaRowIsBlank(text, last, panel->background)) --last;
+  const int rows = last - text.y + 1;
+  panel->lines = PackAreaRows(text, rows);
+  panel->lineCount = static_cast<std::int16_t>(rows);
+}
+
+void EditPanel(int n) {
+  PanelDef* panel = PanelAt(n);
+  if (!panel) return;
+  ScreenGuard guard;
+  DrawPageEditorFrame();
+  DrawPanel(n);
+  PageEditState state{text.x, text.y, ColourAt(Colour::Text)->attr, false, true};
+  const KeySet exits{KeyEsc, KeyF4, KeyF7, KeyF8, KeyF10};
+  KeyCode key = 0;
+  do {
+    EditPage(state, text, 0, panel->background, exits, key);
+    const int y = std::clamp(state.y, text.y, text.Bottom());
+    if (key == KeyF4) {
+      SavePanel(n);
+      PickPageBackground(panel->background);
+      DrawPanel(n);
+    } else if (key == KeyF7) {
+      DeletePanelLine(y, panel->background);
+    } else if (key == KeyF8) {
+      InsertPanelLine(y, panel->background);
+    }
+  } while (key != KeyF10 && key != KeyEsc);
+  // Esc keeps the changes as F10 does.
+  SavePanel(n);
+}

@@ -1,0 +1,8 @@
+// Editing the picture of one panel in a box the size of the menu's panel.
+// EditPanel(n) is declared with the other editors' entry points.
+#pragma once
+
+#include "drillset/editors.h"
+
+void DrawPanel(int n);  // the panel box and the panel's lines (nothing for n outside 1..30)
+void SavePanel(int n);  // the rows of the panel area back into the panel's lines

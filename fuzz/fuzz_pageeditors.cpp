@@ -1,0 +1,94 @@
+// The panel and help page editors on any stored lines and any keys: whatever
+// the lines hold (too long, too short, unterminated, more of them than the
+// box has rows, a count that disagrees) and whatever is typed, no cell
+// outside the screen and no line outside its list is touched (the sanitizers
+// catch a step outside), and the editor leaves with the text back in its
+// list and the count matching it.
+#include <cstdint>
+#include <cstdlib>
+
+#include "drillset/helpeditor.h"
+#include "drillset/paneleditor.h"
+#include "screenlib/backend.h"
+#include "screenlib/colours.h"
+#include "screenlib/console.h"
+#include "screenlib/keys.h"
+#include "screenlib/settings.h"
+
+namespace {
+
+// Keys from the input; once they are used up, Esc until the editor has left.
+class FuzzBackend : public ConsoleBackend {
+ public:
+  const std::uint8_t* keys = nullptr;
+  size_t count = 0, next = 0;
+  int waits = 0;
+
+  void Present(const Byte*, int, int) override {}
+  bool KeyAvailable() override { return false; }
+  RawKey WaitKey() override {
+    if (++waits > 100000) std::abort();  // an editor that never leaves
+    if (next >= count) return {27, 0};
+    const Byte b = keys[next++];
+    // The top of the byte range stands for the keys without a character.
+    if (b >= 0xE7) return {0, static_cast<Byte>(0x3B + (b - 0xE7))};
+    return {b, 0};
+  }
+  void Bell() override {}
+  void Sleep(int) override {}
+  void Tone(int) override {}
+  void Finish() override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const bool help = data[0] & 1;
+  const int lineCount = data[1];
+  size_t at = 2;
+  InitConsole();
+  ClearSettings();
+  for (int i = 0; i < ColourCount; ++i) colours[static_cast<size_t>(i)].attr = defaultColours[static_cast<size_t>(i)];
+  for (int k = 0; k < 2; ++k) {
+    KeyboardDef& kb = keyboardSet.keyboards[static_cast<size_t>(k)];
+    kb.name.Set(k == 0 ? "Left to right" : "Right to left");
+    kb.shortName.Set(k == 0 ? "Left" : "Right");
+    kb.kind = static_cast<std::int16_t>(k + 1);
+    kb.leftToRight = k == 0 ? 1 : 0;
+    for (int c = 0; c < 128; ++c) kb.charMap[static_cast<size_t>(c)] = static_cast<Byte>(c);
+  }
+  currentKeyboard = 1;
+  std::vector<PackedLine> lines;
+  // Lines: a length byte and that many bytes, as long as the input lasts.
+  while (at < size && lines.size() < 64 && data[at] != 0xFF) {
+    const size_t n = std::min<size_t>(data[at], size - at - 1);
+    lines.emplace_back(reinterpret_cast<const char*>(data + at + 1), n);
+    at += 1 + n;
+  }
+  if (at < size) ++at;
+  FuzzBackend backend;
+  backend.keys = data + at;
+  backend.count = size - at;
+  SetConsoleBackend(&backend);
+  if (help) {
+    HelpPageDef& page = helpPages[0];
+    page.name.Set("Fuzz");
+    page.background = data[0];
+    page.lines = lines;
+    page.lineCount = static_cast<std::int16_t>(lineCount);
+    EditHelpPage(1);
+    if (page.lineCount != static_cast<int>(page.lines.size())) std::abort();
+  } else {
+    PanelDef& panel = panels[0];
+    panel.name.Set("Fuzz");
+    panel.background = data[0];
+    panel.lines = lines;
+    panel.lineCount = static_cast<std::int16_t>(lineCount);
+    EditPanel(1);
+    if (panel.lineCount != static_cast<int>(panel.lines.size()) || panel.lines.empty() || panel.lines.size() > 12)
+      std::abort();
+  }
+  SetConsoleBackend(nullptr);
+  return 0;
+}
