@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cctype>
 #include <cstring>
 
+#include "drillset/settingsbackup.h"
 #include "drillset/settingslock.h"
 #include "screenlib/filelayer.h"
 
@@ -312,40 +312,6 @@ BlockFile SaveSettingsToImage() {
   return next;
 }
 
-namespace {
-// HEBREW.FIL keeps its previous content beside it as HEBREW.BAK (the case of
-// the name's extension kept).
-std::string BackupNameOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  const bool hasExtension = dot != std::string::npos && name.find('/', dot) == std::string::npos && dot > 0;
-  const std::string stem = hasExtension ? name.substr(0, dot) : name;
-  const bool lower = hasExtension && dot + 1 < name.size() && std::islower(static_cast<unsigned char>(name[dot + 1]));
-  return stem + (lower ? ".bak" : ".BAK");
-}
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-// Whether the file at the name is still, byte for byte as far as the system
-// tells, the one loaded: the same file, not written since (size and times).
-// A link, or nothing, at the name is left to the save, which keeps both.
-enum class OnDisk { AsLoaded, ChangedInPlace, Replaced, Other };
-OnDisk WhatIsOnDisk(const std::string& name) {
-  struct stat there, now;
-  if (::lstat(name.c_str(), &there) != 0) return OnDisk::Other;
-  if (S_ISLNK(there.st_mode) && ::stat(name.c_str(), &there) != 0) return OnDisk::Other;
-  const struct stat& was = loadedFrom.identity;
-  if (there.st_dev != was.st_dev || there.st_ino != was.st_ino) {
-    struct stat link;
-    const bool plain = ::lstat(name.c_str(), &link) == 0 && S_ISREG(link.st_mode);
-    return plain ? OnDisk::Replaced : OnDisk::Other;
-  }
-  if (::fstat(loadedFrom.handle.Fd(), &now) != 0) return OnDisk::Other;
-  const bool same = now.st_size == was.st_size && SameTime(now.st_mtim, was.st_mtim) &&
-                    SameTime(now.st_ctim, was.st_ctim);
-  return same ? OnDisk::AsLoaded : OnDisk::ChangedInPlace;
-}
-}  // namespace
-
 void LoadSettings() {
   LockSettingsFile(FindFileNoCase(SettingsFileName));
   OpenedFile opened;
@@ -362,56 +328,16 @@ void SaveSettings() {
   // otherwise, say, is written once even unedited; from then on it stays.)
   if (next.bytes == loadedImage.bytes) return;
 
-  // What the file holds now: as loaded, or what another program put there
-  // despite the lock, which then is the version the save starts from.
-  const OnDisk onDisk = WhatIsOnDisk(next.name);
-  const bool outside = onDisk == OnDisk::ChangedInPlace || onDisk == OnDisk::Replaced;
-  OpenedFile current;
-  BlockFile previous;
-  if (outside) previous = ReadSettingsImage(current);
-  OpenedFile& saveTo = outside ? current : loadedFrom;
-  const std::vector<Byte>& before = outside ? previous.bytes : loadedImage.bytes;
-
-  // The previous content is kept, so that the edits of this run can be
-  // undone: the file a replacement takes out becomes HEBREW.BAK (no copy);
-  // otherwise a copy is written. A version from outside is copied first: it
-  // exists nowhere else.
-  const std::string backup = BackupNameOf(next.name);
-  std::string backupFailure;
-  auto copyBackup = [&] {
-    try {
-      WriteWholeFile(backup, before);
-    } catch (const FileError& e) {
-      backupFailure = FileErrorText(e);
-    }
-  };
-  // A file with other hard links is updated in place: nothing is taken out,
-  // and a failure half way would leave no whole old copy; so it is copied first.
-  struct stat st;
-  const bool inPlace = ::fstat(saveTo.handle.Fd(), &st) == 0 && st.st_nlink > 1;
-  if (outside || (onDisk == OnDisk::AsLoaded && inPlace)) copyBackup();
-  if (outside) {
-    if (!backupFailure.empty())
-      RunError(101, next.name + " was changed by another program while it was open here, and that version could "
-                    "not be kept as " + backup + " (" + backupFailure + "), so it was left as it is and the "
-                    "settings of this run were not saved");
-  }
-  bool kept = false;
+  KeptBackup kept;
   try {
-    const bool keepByRename = onDisk == OnDisk::AsLoaded && !inPlace;
-    SaveWholeFile(next.name, saveTo, before, next.bytes, SaveSteps(next), keepByRename ? backup : "", &kept);
-    if (keepByRename && !kept) copyBackup();
+    kept = SaveKeepingBackup(next.name, loadedFrom, loadedImage.bytes, next.bytes, SaveSteps(next),
+                             [](OpenedFile& current) { return ReadSettingsImage(current).bytes; });
   } catch (const FileError& e) {
     SaveFailed(next.name, e);
   }
-  if (outside) loadedFrom = std::move(current);
+  if (!kept.saved) RunError(101, next.name + " " + BackupNote(next.name, kept));
   loadedImage = std::move(next);
   // Said after the program has ended; the save itself went well.
-  if (outside)
-    throw ProgramHalt{0, loadedImage.name + " had been changed by another program while it was open here: that "
-                         "version is kept as " + backup + ", and " + loadedImage.name + " holds the settings of "
-                         "this run"};
-  if (!backupFailure.empty())
-    throw ProgramHalt{0, loadedImage.name + " was saved, but its previous content could not be kept as " + backup +
-                             " (" + backupFailure + ")"};
+  const std::string note = BackupNote(loadedImage.name, kept);
+  if (!note.empty()) throw ProgramHalt{0, loadedImage.name + " " + note};
 }

@@ -270,6 +270,8 @@ std::size_t DecodeCharAt(std::string_view b, bool late, int codePage, std::vecto
   return static_cast<std::size_t>(n);
 }
 
+bool PastedByteIsKey(Byte ch) { return ch == 0 || ch == 8 || ch == 13 || ch == 27 || ch >= 236; }
+
 constexpr std::string_view PasteStart = "\x1b[200~", PasteEnd = "\x1b[201~";
 
 // Inside a pasted block: characters as typed and line breaks as Enter; an Esc
@@ -294,8 +296,10 @@ std::size_t DecodePastedAt(std::string_view b, bool late, int codePage, PasteSta
   if (ch == '\r' || (ch == '\n' && !afterCr)) {
     out.push_back({{13, 0}, true});
   } else if ((ch >= 0x20 && ch != 0x7F) || ch == '\t') {
-    // The glyphs of control codes stand for bytes that are keys: not pasted.
-    if (DecodeTypedChar(ch, codePage, k) && (k.ch >= 0x20 || k.ch == '\t')) out.push_back({k, true});
+    // A glyph lands as its byte, but not where that byte is itself a key
+    // (Backspace, Enter, Esc, or one of the bytes read as special keys): a
+    // paste never acts as a command.
+    if (DecodeTypedChar(ch, codePage, k) && !PastedByteIsKey(k.ch)) out.push_back({k, true});
   }
   return static_cast<std::size_t>(n);
 }

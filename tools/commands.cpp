@@ -31,7 +31,8 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   try {
     if (args.size() == 3 && args[0] == "build") {
       std::vector<Byte> file = BuildFromText(ReadInput(args[1], {.regularOnly = false}));
-      WriteSettingsOutput(args[2], file);
+      const std::string note = WriteSettingsOutput(args[2], file);
+      if (!note.empty()) err += "drillsettings: " + note + "\n";
       return 0;
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == "dump") {

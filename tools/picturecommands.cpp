@@ -86,14 +86,6 @@ void CheckNotTheSettingsFile(const std::string& out, const std::string& settings
     Fail(out, "is the settings file itself; name another file for the output");
 }
 
-// A settings file, a regular file no larger than the format can describe;
-// with `keep`, kept open to be saved.
-std::vector<Byte> ReadSettingsInput(const std::string& path, OpenedFile* keep = nullptr) {
-  const std::string bytes =
-      ReadInput(path, {keep ? FileAccess::ReadWrite : FileAccess::Read, LargestSettingsFile, true}, keep);
-  return std::vector<Byte>(bytes.begin(), bytes.end());
-}
-
 void LoadSettingsBytes(const std::vector<Byte>& bytes) {
   FileExtras extras;
   ReadSettingsFile(bytes, extras);
@@ -164,7 +156,7 @@ void Export(const CommandLine& line, std::string& out) {
     WriteOutput(outPath, art);
 }
 
-void Import(const CommandLine& line) {
+void Import(const CommandLine& line, std::string& err) {
   if (line.words.size() != 5) throw UsageError{"import needs the settings file, panel N or help N, and the art file"};
   const std::string& settingsPath = line.words[1];
   const std::string& artPath = line.words[4];
@@ -193,7 +185,9 @@ void Import(const CommandLine& line) {
     }
   });
   // Art that gives the lines as they were writes nothing, as in the editor.
-  if (file.bytes != old) SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
+  if (file.bytes == old) return;
+  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
+  if (!note.empty()) err += "drillsettings: " + note + "\n";
 }
 
 }  // namespace
@@ -208,7 +202,7 @@ int RunPictureCommand(const std::vector<std::string>& args, std::string& out, st
     else if (args[0] == "export")
       Export(line, out);
     else
-      Import(line);
+      Import(line, err);
     return 0;
   } catch (const UsageError& e) {
     err += "drillsettings: " + e.what + "\n" + pictureUsage;

@@ -1,5 +1,10 @@
 #include "tools/toolfiles.h"
 
+#include <sys/stat.h>
+
+#include "drillset/settingsbackup.h"
+#include "drillset/settingsfile.h"
+
 #include "screenlib/filelock.h"
 #include "tools/toolerror.h"
 
@@ -31,17 +36,43 @@ FileHandle TakeSettingsLock(const std::string& path) {
   return FileHandle(lockFd);
 }
 
-void WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file) {
-  const FileHandle lock = TakeSettingsLock(path);
-  WriteOutput(path, std::string(file.begin(), file.end()));
+std::vector<Byte> ReadSettingsInput(const std::string& path, OpenedFile* keep) {
+  const std::string bytes =
+      ReadInput(path, {keep ? FileAccess::ReadWrite : FileAccess::Read, LargestSettingsFile, true}, keep);
+  return std::vector<Byte>(bytes.begin(), bytes.end());
 }
 
-void SaveInput(const std::string& path, OpenedFile& opened, const std::vector<Byte>& old,
-               const std::vector<Byte>& bytes, const InPlaceSteps& steps) {
+std::string WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file) {
+  const FileHandle lock = TakeSettingsLock(path);
+  // Only a regular file has a previous content to keep (a FIFO is not even
+  // opened here: that would let its reader in). One that cannot be read as a
+  // settings file for writing is replaced as any output is.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    OpenedFile opened;
+    std::vector<Byte> old;
+    try {
+      old = ReadWholeFile(path, {FileAccess::ReadWrite, LargestSettingsFile, true}, &opened);
+    } catch (const FileError&) {
+      opened = {};
+    }
+    if (opened.handle.IsOpen() && old != file) return SaveInput(path, opened, old, file, {});
+  }
+  WriteOutput(path, std::string(file.begin(), file.end()));
+  return {};
+}
+
+std::string SaveInput(const std::string& path, OpenedFile& opened, const std::vector<Byte>& old,
+                      const std::vector<Byte>& bytes, const InPlaceSteps& steps) {
+  KeptBackup kept;
   try {
-    SaveWholeFile(path, opened, old, bytes, steps);
+    kept = SaveKeepingBackup(path, opened, old, bytes, steps,
+                             [&path](OpenedFile& current) { return ReadSettingsInput(path, &current); });
   } catch (const FileError& e) {
     Fail(path, "cannot be saved: " + FileErrorText(e) +
                    (e.oldIntact ? "; the old file is unchanged" : "; it is now partly overwritten"));
   }
+  const std::string note = BackupNote(path, kept);
+  if (!kept.saved) Fail(path, note);
+  return note.empty() ? note : path + " " + note;
 }

@@ -18,11 +18,19 @@ void WriteOutput(const std::string& path, const std::string& bytes);
 // as the handle is open; a file that does not exist yet has none. Refused:
 // a ToolError naming the holder.
 FileHandle TakeSettingsLock(const std::string& path);
+// A settings file: a regular file no larger than the format can describe.
+// With `keep`, opened for reading and writing and kept open for SaveInput.
+std::vector<Byte> ReadSettingsInput(const std::string& path, OpenedFile* keep = nullptr);
 // A settings file written under that lock, so that neither overwrites the
-// other's work.
-void WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file);
-// The new content of a file read with ReadInput(keep), saved to the file that
-// was read as the settings editor saves: beside it and renamed over it, or in
-// place in the order of steps.
-void SaveInput(const std::string& path, OpenedFile& opened, const std::vector<Byte>& old,
-               const std::vector<Byte>& bytes, const InPlaceSteps& steps);
+// other's work. An existing one keeps its previous content as HEBREW.BAK, as
+// drillset's save does, unless the new content is the same (then it is
+// written again, so that its time says it is up to date). Returns what to
+// say after, as SaveInput.
+std::string WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file);
+// The new content of a settings file read with ReadSettingsInput(keep), saved
+// to the file that was read as the settings editor saves: beside it and
+// renamed over it, or in place in the order of steps, the previous content
+// kept as HEBREW.BAK. Returns what to say after (a backup that could not be
+// written, another program's version found and kept), empty when nothing.
+std::string SaveInput(const std::string& path, OpenedFile& opened, const std::vector<Byte>& old,
+                      const std::vector<Byte>& bytes, const InPlaceSteps& steps);

@@ -437,6 +437,19 @@ TEST_F(SettingsFileTest, SaveThroughALinkUpdatesTheFileItNames) {
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL", "real"}));
 }
 
+// A HEBREW.FIL that is a link to HEBREW.BAK is its own backup: it keeps none,
+// rather than the old content being put over the saved one.
+TEST_F(SettingsFileTest, SaveOfAFileThatIsItsOwnBackupKeepsTheSave) {
+  SampleHebrewFile().Write("HEBREW.BAK");
+  fs::create_symlink("HEBREW.BAK", "HEBREW.FIL");
+  LoadSettings();
+  colours[0].attr = 0x73;
+  EXPECT_EQ(Try(SaveSettings).code, -1);
+  EXPECT_TRUE(fs::is_symlink("HEBREW.FIL"));
+  EXPECT_EQ(ReadWholeFile("HEBREW.BAK")[HebrewFile::ColourAt(1) + 31], 0x73);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
+}
+
 // A failed save leaves the old file as it was and no temporary file behind.
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
   const HebrewFile sample = SampleHebrewFile();

@@ -123,6 +123,9 @@ TEST(KeyDecoder, PasteArrivesAsTypedText) {
       {"CutMarks", {"\x1b[20", "0~\xd7", "\x90\x1b[2", "01~"}, "80"},
       {"CrLfAcrossReads", {"\x1b[200~a\r", "\nb\x1b[201~"}, "61 0D 62"},
       {"KeysAfterThePaste", {"\x1b[200~a\x1b[201~\x1bOP"}, "61 00 3B"},
+      // Glyphs of control codes land as their bytes, except those that are
+      // keys (Backspace, Enter, Esc, and the bytes read as special keys).
+      {"ControlGlyphs", {"\x1b[200~\u263A\u2665\u25D8\u266A\u2190\u00B2x\x1b[201~"}, "01 03 78"},
   };
   KeyTable table;
   for (const Case& c : cases) {

@@ -3,7 +3,11 @@
 // what would not fit or is not art is refused by place.
 #include "tools/ansiart.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
 
 #include "screenlib/filelayer.h"
 #include "screenlib/filelock.h"
@@ -149,6 +153,90 @@ TEST(ArtImport, RefusesAFileTheEditorHolds) {
   EXPECT_EQ(RunSettingsTool({"import", copy, "panel", "1", dir / "art.txt"}, out, err), 1);
   EXPECT_NE(err.find("in use by"), std::string::npos) << err;
   EXPECT_EQ(ReadBytesOf(copy), original);
+}
+
+// Each import that changes the file keeps the content before it beside it,
+// named as drillset names its backup: one generation. A file with other hard
+// links is updated in place, so its backup is a copy.
+struct BackupCase {
+  const char* name;
+  const char* settings;
+  const char* backup;
+  bool hardLink;
+};
+
+class ArtImportBackup : public ::testing::TestWithParam<BackupCase> {};
+
+TEST_P(ArtImportBackup, KeepsThePreviousContentOneGeneration) {
+  const BackupCase c = GetParam();
+  ScratchDir dir;
+  const std::string settings = dir / c.settings, backup = dir / c.backup;
+  const std::string original = ReadBytesOf(SampleFilePath());
+  WriteBytesTo(settings, original);
+  std::set<std::string> expected = {c.settings, c.backup, "first.txt", "second.txt"};
+  if (c.hardLink) {
+    std::filesystem::create_hard_link(settings, dir / "other.fil");
+    expected.insert("other.fil");
+  }
+  WriteBytesTo(dir / "first.txt", "first");
+  WriteBytesTo(dir / "second.txt", "second");
+  std::string err;
+  ASSERT_EQ(RunCommand({"import", settings, "panel", "1", dir / "first.txt"}, &err), 0) << err;
+  EXPECT_EQ(err, "");
+  const std::string first = ReadBytesOf(settings);
+  ASSERT_NE(first, original);
+  EXPECT_EQ(ReadBytesOf(backup), original);
+
+  ASSERT_EQ(RunCommand({"import", settings, "panel", "1", dir / "second.txt"}, &err), 0) << err;
+  EXPECT_EQ(ReadBytesOf(backup), first);
+  if (c.hardLink) {
+    EXPECT_EQ(ReadBytesOf(dir / "other.fil"), ReadBytesOf(settings));
+  }
+  const std::vector<std::string> files = dir.Files();
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, ArtImportBackup,
+                         ::testing::Values(BackupCase{"UpperCase", "HEBREW.FIL", "HEBREW.BAK", false},
+                                           BackupCase{"LowerCase", "hebrew.fil", "hebrew.bak", false},
+                                           BackupCase{"HardLinked", "HEBREW.FIL", "HEBREW.BAK", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Art that gives the lines as they were writes neither the file (its times
+// stay) nor a backup.
+TEST(ArtImport, ThatChangesNothingWritesNeitherTheFileNorABackup) {
+  ScratchDir dir;
+  const std::string copy = dir / "HEBREW.FIL";
+  WriteBytesTo(copy, ReadBytesOf(SampleFilePath()));
+  std::string err;
+  ASSERT_EQ(RunCommand({"export", copy, "panel", "1", dir / "art.ans"}, &err), 0) << err;
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), old, 0), 0);
+  struct stat before, after;
+  ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+  ASSERT_EQ(RunCommand({"import", copy, "panel", "1", dir / "art.ans"}, &err), 0) << err;
+  ASSERT_EQ(::stat(copy.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  EXPECT_FALSE(std::filesystem::exists(dir / "HEBREW.BAK"));
+}
+
+// A backup that cannot be written does not stop the import; a note says so.
+TEST(ArtImport, SavesWhereTheBackupCannotBeWrittenAndSaysSo) {
+  ScratchDir dir;
+  const std::string copy = dir / "HEBREW.FIL";
+  const std::string original = ReadBytesOf(SampleFilePath());
+  WriteBytesTo(copy, original);
+  std::filesystem::create_directory(dir / "HEBREW.BAK");
+  WriteBytesTo(dir / "art.txt", "new");
+  std::string err;
+  ASSERT_EQ(RunCommand({"import", copy, "panel", "1", dir / "art.txt"}, &err), 0) << err;
+  EXPECT_EQ(err, "drillsettings: " + copy + " was saved, but its previous content could not be kept as " +
+                     (dir / "HEBREW.BAK") + " (is a folder, not a file)\n");
+  EXPECT_NE(ReadBytesOf(copy), original);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "HEBREW.BAK"));
 }
 
 TEST(ArtExport, WritesUtf8ToStandardOutputForCat) {

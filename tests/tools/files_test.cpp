@@ -1,5 +1,6 @@
 // The files the tool reads and writes: inputs refused before reading, outputs
 // that keep what the file they replace had.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -96,6 +97,40 @@ TEST(ToolFiles, BuildKeepsWhatTheTargetWas) {
   ::waitpid(reader, &status, 0);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+}
+
+// A build over an existing file keeps the content before it as its backup,
+// as drillset's save does. One that gives the same bytes writes them again
+// (its time then says it is up to date) and leaves the backup of the last
+// change; a new file has none, and a file named as its own backup keeps none
+// rather than putting the old content over the new.
+TEST(ToolFiles, BuildOverAnExistingFileKeepsThePreviousContentAsTheBackup) {
+  ScratchDir dir;
+  const std::string target = dir / "HEBREW.FIL";
+  const std::string built = AsString(BuildFromText(ReadBytesOf(SampleJsonPath())));
+  std::string out, err;
+  auto build = [&](const std::string& to) { return RunTool({"build", SampleJsonPath(), to}, out, err); };
+
+  ASSERT_EQ(build(target), 0) << err;
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"HEBREW.FIL"});
+
+  WriteBytesTo(target, "old");
+  ASSERT_EQ(build(target), 0) << err;
+  EXPECT_EQ(ReadBytesOf(target), built);
+  EXPECT_EQ(ReadBytesOf(dir / "HEBREW.BAK"), "old");
+
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), old, 0), 0);
+  ASSERT_EQ(build(target), 0) << err;
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_NE(st.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(ReadBytesOf(dir / "HEBREW.BAK"), "old");
+
+  WriteBytesTo(dir / "OWN.BAK", "old");
+  ASSERT_EQ(build(dir / "OWN.BAK"), 0) << err;
+  EXPECT_EQ(ReadBytesOf(dir / "OWN.BAK"), built);
+  EXPECT_EQ(err, "");
 }
 
 }  // namespace
