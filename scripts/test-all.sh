@@ -14,6 +14,7 @@ drill_need_packages "${DRILL_BUILD_PACKAGES[@]}" "${DRILL_TEST_PACKAGES[@]}"
 jobs=${DRILL_JOBS:-$(nproc)}
 fuzz_seconds=${DRILL_FUZZ_SECONDS:-60}
 log=$(mktemp)
+passed=0
 trap 'rm -f "$log"' EXIT
 
 # stage NAME COMMAND...: runs the command quietly; on failure shows what it
@@ -23,6 +24,7 @@ stage() {
   shift
   if "$@" >"$log" 2>&1; then
     echo "ok    $name$(summary)"
+    count_passed
   else
     echo "FAIL  $name"
     # All it said but the lines of tests that passed.
@@ -36,6 +38,14 @@ summary() {
   local line
   line=$(grep -E 'tests passed' "$log" | tail -n 1 || true)
   [ -n "$line" ] && echo ": $line"
+  return 0
+}
+
+# Adds a passing ctest run's test count to the total of the closing line.
+count_passed() {
+  local n
+  n=$(grep -oE 'tests failed out of [0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+$' || true)
+  [ -n "$n" ] && passed=$((passed + n))
   return 0
 }
 
@@ -64,6 +74,7 @@ for target in build-asan/bin/fuzz_*; do
   if "$top/$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$artifacts/$name-" \
     "$corpus" $([ -d "$seeds" ] && echo "$seeds") >"$log" 2>&1; then
     echo "ok    $name: $(grep -oE 'Done [0-9]+ runs' "$log" | tail -n 1) in $fuzz_seconds s"
+    passed=$((passed + 1))
     rm -rf "$corpus"
   else
     rm -rf "$corpus"
@@ -74,3 +85,4 @@ for target in build-asan/bin/fuzz_*; do
   fi
 done
 echo "all tests passed"
+echo "summary: $passed passed, 0 failed"
