@@ -8,25 +8,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "screenlib/float48.h"
 #include "screenlib/settings.h"
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path samplePath = fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL";
-
-std::vector<Byte> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What the sample's settings say the screens show.
 struct SampleFacts {
@@ -97,7 +91,7 @@ class DrillsetE2E : public ::testing::Test {
 };
 
 TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
-  const std::vector<Byte> original = ReadFile(folder / "HEBREW.FIL");
+  const std::vector<Byte> original = ReadFileImage(folder / "HEBREW.FIL");
   const SampleFacts facts = ReadFacts(original);
   ASSERT_FALSE(facts.menuTitle.empty());
   ASSERT_FALSE(facts.firstItem.empty());  // choice 1 opens the panel list, whatever its text
@@ -147,7 +141,7 @@ TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
   ASSERT_TRUE(s.WaitForExit(status));
   EXPECT_EQ(status, 0);
 
-  const std::vector<Byte> saved = ReadFile(folder / "HEBREW.FIL");
+  const std::vector<Byte> saved = ReadFileImage(folder / "HEBREW.FIL");
   EXPECT_EQ(Slice(saved, 0, 48), Slice(original, 0, 48));
   EXPECT_EQ(Slice(saved, facts.sectionAt[2], ColoursBytes), Slice(original, facts.sectionAt[2], ColoursBytes));
   EXPECT_EQ(Slice(saved, facts.sectionAt[3], KeyboardSetBytes), Slice(original, facts.sectionAt[3], KeyboardSetBytes));
@@ -169,7 +163,7 @@ TEST_F(DrillsetE2E, MissingSettingsLeaveTheTerminalAsItWas) {
 // --- One program at a time changes the settings ----------------------------
 
 std::string ReadText(const fs::path& p) {
-  const std::vector<Byte> bytes = ReadFile(p);
+  const std::vector<Byte> bytes = ReadFileImage(p);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -182,7 +176,7 @@ int RunIn(const fs::path& folder, const std::string& command) {
 // A second drillset in the folder is refused before it shows anything, and
 // told which process has the file; the first goes on and saves as usual.
 TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
-  const std::vector<Byte> original = ReadFile(folder / "HEBREW.FIL");
+  const std::vector<Byte> original = ReadFileImage(folder / "HEBREW.FIL");
   TmuxSession first(folder.string(), "sh -c 'echo $$ > first.pid; exec " + ProgramPath("drillset") + "'");
   ASSERT_TRUE(first.WaitForText(" Press any key to continue"));
   const std::string pid = ReadText(folder / "first.pid");
@@ -200,7 +194,7 @@ TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
   const std::string json = (fs::path(DRILL_SOURCE_DIR) / "samples/hebrew.json").string();
   EXPECT_EQ(RunIn(folder, ProgramPath("drillsettings") + " build '" + json + "' HEBREW.FIL 2> tool.err"), 1);
   EXPECT_NE(ReadText(folder / "tool.err").find(inUse), std::string::npos) << ReadText(folder / "tool.err");
-  EXPECT_EQ(ReadFile(folder / "HEBREW.FIL"), original);
+  EXPECT_EQ(ReadFileImage(folder / "HEBREW.FIL"), original);
 
   first.SendKeys({"x"});
   ASSERT_TRUE(first.WaitForText("or a # to select."));
@@ -218,7 +212,7 @@ TEST_F(DrillsetE2E, RunWithoutEditsLeavesTheFileUntouched) {
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
   struct stat before {};
   ASSERT_EQ(::stat(file.c_str(), &before), 0);
-  const std::vector<Byte> original = ReadFile(file);
+  const std::vector<Byte> original = ReadFileImage(file);
 
   TmuxSession s(folder.string(), ProgramPath("drillset"));
   ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
@@ -231,7 +225,7 @@ TEST_F(DrillsetE2E, RunWithoutEditsLeavesTheFileUntouched) {
 
   struct stat after {};
   ASSERT_EQ(::stat(file.c_str(), &after), 0);
-  EXPECT_EQ(ReadFile(file), original);
+  EXPECT_EQ(ReadFileImage(file), original);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);

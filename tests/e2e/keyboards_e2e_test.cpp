@@ -12,6 +12,7 @@
 #include "screenlib/colours.h"
 #include "tests/drillset/hebrewfile.h"
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,7 @@ class EditorsE2E : public ::testing::Test {
       ASSERT_TRUE(s.WaitForExit(status));
       ASSERT_EQ(status, 0);
     }
-    baseline = ReadWholeFile((folder / "HEBREW.FIL").string());
+    baseline = ReadFileImage((folder / "HEBREW.FIL").string());
     ASSERT_GT(baseline.size(), LineArea);
     KeyboardsAndPrompts().Write((folder / "HEBREW.FIL").string());
   }
@@ -138,7 +139,7 @@ class EditorsE2E : public ::testing::Test {
     int status = -1;
     EXPECT_TRUE(s.WaitForExit(status));
     EXPECT_EQ(status, 0);
-    return ReadWholeFile((folder / "HEBREW.FIL").string());
+    return ReadFileImage((folder / "HEBREW.FIL").string());
   }
   // The first differing offset, for a readable failure.
   static std::string FirstDifference(const std::vector<Byte>& a, const std::vector<Byte>& b) {

@@ -13,6 +13,7 @@
 
 #include "tests/drillset/hebrewfile.h"
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +111,7 @@ class PageEditorsE2E : public ::testing::Test {
   void TearDown() override {
     if (!folder.empty()) fs::remove_all(folder);
   }
-  StoredFile Saved() { return StoredFile{ReadWholeFile((folder / "HEBREW.FIL").string())}; }
+  StoredFile Saved() { return StoredFile{ReadFileImage((folder / "HEBREW.FIL").string())}; }
 
   // From the title screen to the list of main-menu choice `choice`.
   static void OpenList(TmuxSession& s, int choice) {
