@@ -77,16 +77,11 @@ bool AnyLineHas(TmuxSession& s, const std::string& text) {
 
 class DrillsetE2E : public ::testing::Test {
  protected:
-  fs::path folder;
+  ScratchFolder scratch;
+  fs::path folder = scratch.Path();
   void SetUp() override {
     ASSERT_TRUE(fs::exists(samplePath)) << samplePath << " is built with the sample settings";
-    std::string pattern = (fs::temp_directory_path() / "drillset-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     fs::copy_file(samplePath, folder / "HEBREW.FIL");
-  }
-  void TearDown() override {
-    if (!folder.empty()) fs::remove_all(folder);
   }
 };
 

@@ -3,7 +3,6 @@
 // session of edits, then the saved file against a save without edits with
 // exactly the expected changes applied.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -100,13 +99,11 @@ HebrewFile KeyboardsAndPrompts() {
 
 class EditorsE2E : public ::testing::Test {
  protected:
-  fs::path folder;
+  ScratchFolder scratch;
+  fs::path folder = scratch.Path();
   std::vector<Byte> baseline;  // what a save without edits gives
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "drillset-editors-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     // The save of the unedited file is the reference for every other byte.
     KeyboardsAndPrompts().Write((folder / "HEBREW.FIL").string());
     {
@@ -122,9 +119,6 @@ class EditorsE2E : public ::testing::Test {
     baseline = ReadFileImage((folder / "HEBREW.FIL").string());
     ASSERT_GT(baseline.size(), LineArea);
     KeyboardsAndPrompts().Write((folder / "HEBREW.FIL").string());
-  }
-  void TearDown() override {
-    if (!folder.empty()) fs::remove_all(folder);
   }
 
   static std::string Row(TmuxSession& s, int y, int x1 = 1, int x2 = 80) { return Columns(s.Lines()[y - 1], x1, x2); }

@@ -101,16 +101,9 @@ HebrewFile EditorSettings() {
 
 class PageEditorsE2E : public ::testing::Test {
  protected:
-  fs::path folder;
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pageeditors-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    EditorSettings().Write((folder / "HEBREW.FIL").string());
-  }
-  void TearDown() override {
-    if (!folder.empty()) fs::remove_all(folder);
-  }
+  ScratchFolder scratch;
+  fs::path folder = scratch.Path();
+  void SetUp() override { EditorSettings().Write((folder / "HEBREW.FIL").string()); }
   StoredFile Saved() { return StoredFile{ReadFileImage((folder / "HEBREW.FIL").string())}; }
 
   // From the title screen to the list of main-menu choice `choice`.
