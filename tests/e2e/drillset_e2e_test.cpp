@@ -13,6 +13,7 @@
 
 #include "screenlib/float48.h"
 #include "screenlib/settings.h"
+#include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/testkit.h"
 
@@ -131,10 +132,7 @@ TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText("or a # to select."));
   EXPECT_EQ(Columns(s.Lines()[22], 73, 78), " Quit ");
-  s.SendKeys({"Escape"});
-  int status = -1;
-  ASSERT_TRUE(s.WaitForExit(status));
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(QuitFromMenu(s));
 
   const std::vector<Byte> saved = ReadFileImage(folder / "HEBREW.FIL");
   EXPECT_EQ(Slice(saved, 0, 48), Slice(original, 0, 48));
@@ -193,9 +191,7 @@ TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
 
   first.SendKeys({"x"});
   ASSERT_TRUE(first.WaitForText("or a # to select."));
-  first.SendKeys({"Escape"});
-  ASSERT_TRUE(first.WaitForExit(status));
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(QuitFromMenu(first));
   // Once it has ended, the tool may write.
   EXPECT_EQ(RunIn(folder, ProgramPath("drillsettings") + " build '" + json + "' HEBREW.FIL"), 0);
 }
@@ -210,13 +206,8 @@ TEST_F(DrillsetE2E, RunWithoutEditsLeavesTheFileUntouched) {
   const std::vector<Byte> original = ReadFileImage(file);
 
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("or a # to select."));
-  s.SendKeys({"Escape"});
-  int status = -1;
-  ASSERT_TRUE(s.WaitForExit(status));
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(PassTitle(s));
+  ASSERT_TRUE(QuitFromMenu(s));
 
   struct stat after {};
   ASSERT_EQ(::stat(file.c_str(), &after), 0);

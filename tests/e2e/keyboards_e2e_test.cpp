@@ -10,6 +10,7 @@
 
 #include "screenlib/colours.h"
 #include "tests/drillset/hebrewfile.h"
+#include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/testkit.h"
 
@@ -108,13 +109,8 @@ class EditorsE2E : public ::testing::Test {
     KeyboardsAndPrompts().Write((folder / "HEBREW.FIL").string());
     {
       TmuxSession s(folder.string(), ProgramPath("drillset"));
-      ASSERT_TRUE(s.WaitForText("Press any key to continue"));
-      s.SendKeys({"x"});
-      ASSERT_TRUE(s.WaitForText("[RETURN] to execute."));
-      s.SendKeys({"Escape"});
-      int status = -1;
-      ASSERT_TRUE(s.WaitForExit(status));
-      ASSERT_EQ(status, 0);
+      ASSERT_TRUE(PassTitle(s));
+      ASSERT_TRUE(QuitFromMenu(s));
     }
     baseline = ReadFileImage((folder / "HEBREW.FIL").string());
     ASSERT_GT(baseline.size(), LineArea);
@@ -129,10 +125,7 @@ class EditorsE2E : public ::testing::Test {
   std::vector<Byte> SaveAndRead(TmuxSession& s) {
     s.SendKeys({"Escape"});
     EXPECT_TRUE(s.WaitForText("[RETURN] to execute."));
-    s.SendKeys({"Escape"});
-    int status = -1;
-    EXPECT_TRUE(s.WaitForExit(status));
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(QuitFromMenu(s));
     return ReadFileImage((folder / "HEBREW.FIL").string());
   }
   // The first differing offset, for a readable failure.
@@ -147,9 +140,7 @@ class EditorsE2E : public ::testing::Test {
 
 TEST_F(EditorsE2E, KeyboardsAddedNamedAssignedDeletedAndMadeDefault) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText("Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("[RETURN] to execute."));
+  ASSERT_TRUE(PassTitle(s));
   s.SendKeys({"3", "Enter"});
   ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
 
@@ -297,9 +288,7 @@ TEST_F(EditorsE2E, KeyboardsAddedNamedAssignedDeletedAndMadeDefault) {
 
 TEST_F(EditorsE2E, PromptLinesAddedEditedDeletedAndTypedInHebrew) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText("Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("[RETURN] to execute."));
+  ASSERT_TRUE(PassTitle(s));
   s.SendKeys({"4", "Enter"});
   ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
 

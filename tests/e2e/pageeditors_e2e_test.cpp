@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/drillset/hebrewfile.h"
+#include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/testkit.h"
 
@@ -108,19 +109,14 @@ class PageEditorsE2E : public ::testing::Test {
 
   // From the title screen to the list of main-menu choice `choice`.
   static void OpenList(TmuxSession& s, int choice) {
-    ASSERT_TRUE(s.WaitForText("Press any key to continue"));
-    s.SendKeys({"x"});
-    ASSERT_TRUE(s.WaitForText("or a # to select."));
+    ASSERT_TRUE(PassTitle(s));
     s.SendKeys({std::to_string(choice), "Enter"});
     ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
   }
   static void Quit(TmuxSession& s) {
     s.SendKeys({"Escape"});
     ASSERT_TRUE(s.WaitForText("or a # to select."));
-    s.SendKeys({"Escape"});
-    int status = -1;
-    ASSERT_TRUE(s.WaitForExit(status));
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(QuitFromMenu(s));
   }
   // Polls until the row shows text (UTF-8) from column x1 on.
   static bool WaitForRow(TmuxSession& s, int row, int x1, const std::string& text) {
@@ -164,10 +160,7 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
     lines = s.Lines();
     EXPECT_EQ(Columns(lines[3], 45, 50), "Hi Old");
     EXPECT_EQ(Columns(lines[4], 45, 50), "─║☺של♣");
-    s.SendKeys({"Escape"});
-    int status = -1;
-    ASSERT_TRUE(s.WaitForExit(status));
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(QuitFromMenu(s));
   }
   const StoredFile saved = Saved();
   EXPECT_EQ(saved.PanelBackground(1), 0x2F);
@@ -180,9 +173,7 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
 
   // Started again, the menu shows the panel beside its first item.
   TmuxSession again(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(again.WaitForText("Press any key to continue"));
-  again.SendKeys({"x"});
-  ASSERT_TRUE(again.WaitForText("or a # to select."));
+  ASSERT_TRUE(PassTitle(again));
   const std::vector<std::string> menu = again.Lines();
   EXPECT_EQ(Columns(menu[3], 45, 50), "Hi Old");
   EXPECT_EQ(Columns(menu[4], 45, 50), "─║☺של♣");
@@ -273,9 +264,7 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
 
   // Started again, F1 on the first item shows the edited text.
   TmuxSession again(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(again.WaitForText("Press any key to continue"));
-  again.SendKeys({"x"});
-  ASSERT_TRUE(again.WaitForText("or a # to select."));
+  ASSERT_TRUE(PassTitle(again));
   again.SendKeys({"F1", "NPage"});
   ASSERT_TRUE(again.WaitForText("Page  2 of  2"));
   EXPECT_EQ(Columns(again.Lines()[2], 3, 13), "End line 20");
