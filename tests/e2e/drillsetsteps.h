@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/e2e/tmuxsession.h"
 
 // From the title screen, with a key, to the main menu.
@@ -21,4 +23,19 @@ inline ::testing::AssertionResult QuitFromMenu(TmuxSession& s) {
   if (!s.WaitForExit(status)) return ::testing::AssertionFailure() << "the program did not end";
   if (status != 0) return ::testing::AssertionFailure() << "exit status " << status;
   return ::testing::AssertionSuccess();
+}
+
+// From the title screen to the list that main-menu choice `choice` opens.
+inline ::testing::AssertionResult OpenList(TmuxSession& s, int choice) {
+  if (::testing::AssertionResult title = PassTitle(s); !title) return title;
+  s.SendKeys({std::to_string(choice), "Enter"});
+  if (!s.WaitForText("[RETURN] to edit.")) return ::testing::AssertionFailure() << "no list for choice " << choice;
+  return ::testing::AssertionSuccess();
+}
+
+// Esc from a list back to the main menu, and Esc there ends the program.
+inline ::testing::AssertionResult QuitFromList(TmuxSession& s) {
+  s.SendKeys({"Escape"});
+  if (!s.WaitForText("or a # to select.")) return ::testing::AssertionFailure() << "no main menu after the list";
+  return QuitFromMenu(s);
 }

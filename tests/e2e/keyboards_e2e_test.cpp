@@ -121,11 +121,9 @@ class EditorsE2E : public ::testing::Test {
   static void Repeat(TmuxSession& s, const std::string& key, int n) {
     for (int i = 0; i < n; ++i) s.SendKeys({key});
   }
-  // Ends the program from the main menu and returns the saved file.
+  // Ends the program from a list and returns the saved file.
   std::vector<Byte> SaveAndRead(TmuxSession& s) {
-    s.SendKeys({"Escape"});
-    EXPECT_TRUE(s.WaitForText("[RETURN] to execute."));
-    EXPECT_TRUE(QuitFromMenu(s));
+    EXPECT_TRUE(QuitFromList(s));
     return ReadFileImage((folder / "HEBREW.FIL").string());
   }
   // The first differing offset, for a readable failure.
@@ -140,9 +138,7 @@ class EditorsE2E : public ::testing::Test {
 
 TEST_F(EditorsE2E, KeyboardsAddedNamedAssignedDeletedAndMadeDefault) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(PassTitle(s));
-  s.SendKeys({"3", "Enter"});
-  ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+  ASSERT_TRUE(OpenList(s, 3));
 
   // Delete keyboard 2 of 4: "n" and Esc on the empty answer keep it; Esc after Y deletes.
   s.SendKeys({"Down", "F9"});
@@ -288,9 +284,7 @@ TEST_F(EditorsE2E, KeyboardsAddedNamedAssignedDeletedAndMadeDefault) {
 
 TEST_F(EditorsE2E, PromptLinesAddedEditedDeletedAndTypedInHebrew) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(PassTitle(s));
-  s.SendKeys({"4", "Enter"});
-  ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+  ASSERT_TRUE(OpenList(s, 4));
 
   // List A has 19 lines: F10 opens line 20, then the list is full.
   s.SendKeys({"F10"});

@@ -107,17 +107,6 @@ class PageEditorsE2E : public ::testing::Test {
   void SetUp() override { EditorSettings().Write((folder / "HEBREW.FIL").string()); }
   StoredFile Saved() { return StoredFile{ReadFileImage((folder / "HEBREW.FIL").string())}; }
 
-  // From the title screen to the list of main-menu choice `choice`.
-  static void OpenList(TmuxSession& s, int choice) {
-    ASSERT_TRUE(PassTitle(s));
-    s.SendKeys({std::to_string(choice), "Enter"});
-    ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-  }
-  static void Quit(TmuxSession& s) {
-    s.SendKeys({"Escape"});
-    ASSERT_TRUE(s.WaitForText("or a # to select."));
-    ASSERT_TRUE(QuitFromMenu(s));
-  }
   // Polls until the row shows text (UTF-8) from column x1 on.
   static bool WaitForRow(TmuxSession& s, int row, int x1, const std::string& text) {
     int glyphs = 0;
@@ -134,7 +123,7 @@ class PageEditorsE2E : public ::testing::Test {
 TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShownBesideTheMenu) {
   {
     TmuxSession s(folder.string(), ProgramPath("drillset"));
-    OpenList(s, 1);
+    ASSERT_TRUE(OpenList(s, 1));
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitForText("Change color : Off"));
     // Insert is on: "Hi " goes in front of "Old". A typed line break is Enter.
@@ -183,7 +172,7 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
 TEST_F(PageEditorsE2E, HebrewTypedRightToLeftAfterF3AndTheKeyboardShownByF2) {
   {
     TmuxSession s(folder.string(), ProgramPath("drillset"));
-    OpenList(s, 1);
+    ASSERT_TRUE(OpenList(s, 1));
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitForText("Change color : Off"));
     s.SendKeys({"F2"});
@@ -207,7 +196,7 @@ TEST_F(PageEditorsE2E, HebrewTypedRightToLeftAfterF3AndTheKeyboardShownByF2) {
     ASSERT_TRUE(WaitForRow(s, 5, 72, "xyש"));
     s.SendKeys({"F10"});
     ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-    Quit(s);
+    ASSERT_TRUE(QuitFromList(s));
   }
   const std::vector<std::string> lines = Saved().PanelLines(1);
   ASSERT_EQ(lines.size(), 2u);
@@ -216,7 +205,7 @@ TEST_F(PageEditorsE2E, HebrewTypedRightToLeftAfterF3AndTheKeyboardShownByF2) {
 
 TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  OpenList(s, 2);
+  ASSERT_TRUE(OpenList(s, 2));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText("Page : 1"));
   EXPECT_EQ(Columns(s.Lines()[17], 1, 10), "│ line 18 ");
@@ -273,7 +262,7 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
 
 TEST_F(PageEditorsE2E, ANewBackgroundOnABlankLastPageKeepsThePagesBeforeIt) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  OpenList(s, 2);
+  ASSERT_TRUE(OpenList(s, 2));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText("Page : 1"));
   s.SendKeys({"NPage", "NPage"});
@@ -293,7 +282,7 @@ TEST_F(PageEditorsE2E, ANewBackgroundOnABlankLastPageKeepsThePagesBeforeIt) {
   EXPECT_EQ(Columns(s.Lines()[0], 3, 8), "line 1");
   s.SendKeys({"F10"});
   ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-  Quit(s);
+  ASSERT_TRUE(QuitFromList(s));
 
   const StoredFile saved = Saved();
   EXPECT_EQ(saved.HelpBackground(1), 0x2E);
@@ -304,7 +293,7 @@ TEST_F(PageEditorsE2E, ANewBackgroundOnABlankLastPageKeepsThePagesBeforeIt) {
 
 TEST_F(PageEditorsE2E, TheColourListOpensThePickerOverTheSelectedRow) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  OpenList(s, 6);
+  ASSERT_TRUE(OpenList(s, 6));
   s.SendKeys({"Down", "Down", "Enter"});
   ASSERT_TRUE(s.WaitForText("Forground  : "));
   std::vector<std::string> picker = s.Lines();
@@ -315,7 +304,7 @@ TEST_F(PageEditorsE2E, TheColourListOpensThePickerOverTheSelectedRow) {
   // Colour 3 is 0x1F: foreground 15 to 14, background 1 to 2.
   s.SendKeys({"Left", "Down", "Right", "Enter"});
   ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-  Quit(s);
+  ASSERT_TRUE(QuitFromList(s));
   EXPECT_EQ(Saved().ColourAttr(3), 0x2E);
 }
 
