@@ -155,11 +155,6 @@ TEST_F(DrillsetE2E, MissingSettingsLeaveTheTerminalAsItWas) {
 
 // --- One program at a time changes the settings ----------------------------
 
-std::string ReadText(const fs::path& p) {
-  const std::vector<Byte> bytes = ReadFileImage(p);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // Runs a shell command in the folder; its exit status.
 int RunIn(const fs::path& folder, const std::string& command) {
   const int status = std::system(("cd '" + folder.string() + "' && " + command).c_str());
@@ -172,7 +167,7 @@ TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
   const std::vector<Byte> original = ReadFileImage(folder / "HEBREW.FIL");
   TmuxSession first(folder.string(), "sh -c 'echo $$ > first.pid; exec " + ProgramPath("drillset") + "'");
   ASSERT_TRUE(first.WaitForText(" Press any key to continue"));
-  const std::string pid = ReadText(folder / "first.pid");
+  const std::string pid = ReadFileBytes(folder / "first.pid");
   ASSERT_FALSE(pid.empty());
   const std::string inUse = "in use by drillset (process " + pid.substr(0, pid.size() - 1) + ")";
 
@@ -186,7 +181,7 @@ TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
   // The settings tool writing the file is refused the same way.
   const std::string json = (fs::path(DRILL_SOURCE_DIR) / "samples/hebrew.json").string();
   EXPECT_EQ(RunIn(folder, ProgramPath("drillsettings") + " build '" + json + "' HEBREW.FIL 2> tool.err"), 1);
-  EXPECT_NE(ReadText(folder / "tool.err").find(inUse), std::string::npos) << ReadText(folder / "tool.err");
+  EXPECT_NE(ReadFileBytes(folder / "tool.err").find(inUse), std::string::npos) << ReadFileBytes(folder / "tool.err");
   EXPECT_EQ(ReadFileImage(folder / "HEBREW.FIL"), original);
 
   first.SendKeys({"x"});

@@ -22,19 +22,14 @@ const std::string question = "Would you like to download the font : ";
 
 class FontloadE2E : public ::testing::Test {
  protected:
-  fs::path dir;
+  ScratchFolder scratch;
+  fs::path dir = scratch.Path();
   std::string font;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("fontload_e2e_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     fs::copy_file(fs::path(DRILL_SOURCE_DIR) / "samples/PROHEB.PRO", dir / "PROHEB.PRO");
     font = ReadFileBytes(dir / "PROHEB.PRO");
     ASSERT_FALSE(font.empty());
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::unique_ptr<TmuxSession> Start(const std::string& printer) {
     return std::make_unique<TmuxSession>(
