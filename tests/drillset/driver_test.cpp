@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 #include "tools/settingsimage.h"
 
 namespace fs = std::filesystem;
@@ -70,11 +70,6 @@ std::vector<Byte> MakeSettingsFile(int mainItems) {
   return file;
 }
 
-std::vector<Byte> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<Byte> Slice(const std::vector<Byte>& v, std::uint64_t at, int n) {
   if (v.size() < at + n) return {};
   return {v.begin() + static_cast<std::ptrdiff_t>(at), v.begin() + static_cast<std::ptrdiff_t>(at + n)};
@@ -123,7 +118,7 @@ TEST_F(DriverTest, EscAtTheFirstMenuSavesTheSettingsUnchanged) {
   EXPECT_EQ(currentKeyboard, 2);
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(RowText(y), std::string(80, ' ')) << y;
 
-  const std::vector<Byte> saved = ReadFile(settings);
+  const std::vector<Byte> saved = ReadFileImage(settings);
   EXPECT_EQ(Slice(saved, 0, 48), Slice(original, 0, 48));
   EXPECT_EQ(Slice(saved, coloursAt, ColoursBytes), Slice(original, coloursAt, ColoursBytes));
   EXPECT_EQ(Slice(saved, keyboardsAt, KeyboardSetBytes), Slice(original, keyboardsAt, KeyboardSetBytes));
@@ -192,7 +187,7 @@ TEST_F(DriverTest, MainMenuWithoutItemsEndsWithoutSaving) {
   struct stat after {};
   ASSERT_EQ(stat(settings.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(ReadFile(settings), original);
+  EXPECT_EQ(ReadFileImage(settings), original);
 }
 
 TEST_F(DriverTest, MissingSettingsFileEndsWithRuntimeError2BeforeTheTitle) {

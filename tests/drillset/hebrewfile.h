@@ -224,8 +224,3 @@ struct StoredFile {
   }
   Byte ColourAttr(int n) const { return ByteAt(SectionAt(2) + (n - 1) * 32 + 31); }
 };
-
-inline std::vector<Byte> ReadWholeFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::vector<Byte>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}

@@ -22,6 +22,7 @@
 #include "screenlib/filelayer.h"
 #include "screenlib/filelock.h"
 #include "tests/drillset/hebrewfile.h"
+#include "tests/support/testkit.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -287,8 +288,8 @@ TEST_F(SettingsFileTest, FileIsFoundRegardlessOfCaseAndSavedUnderItsName) {
   colours[0].attr = 0x70;
   SaveSettings();
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"hebrew.bak", "hebrew.fil"}));
-  EXPECT_EQ(ReadWholeFile("hebrew.fil")[HebrewFile::ColourAt(1) + 31], 0x70);
-  EXPECT_EQ(ReadWholeFile("hebrew.bak"), SampleHebrewFile().bytes);
+  EXPECT_EQ(ReadFileImage("hebrew.fil")[HebrewFile::ColourAt(1) + 31], 0x70);
+  EXPECT_EQ(ReadFileImage("hebrew.bak"), SampleHebrewFile().bytes);
 }
 
 // --- Saving ---------------------------------------------------------------------
@@ -352,7 +353,7 @@ TEST_F(SettingsFileTest, GrowingLineAreaExtendsTheFileWithZeros) {
   helpPages[1].name.Set("Grown");
   SaveSettings();
 
-  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
   const std::uint64_t end = HebrewFile::LineAreaAt + 12 + 269 + 40 * 101 + 11;
   EXPECT_EQ(now.size(), (end + 127) / 128 * 128);
   EXPECT_EQ(Slice(now, end, now.size() - end), std::vector<Byte>(now.size() - end, 0));
@@ -373,7 +374,7 @@ TEST_F(SettingsFileTest, ShrinkingLineAreaKeepsTheOldTail) {
   helpPages[2].lines = {"x"};
   SaveSettings();
 
-  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
   ASSERT_EQ(now.size(), sample.bytes.size());
   const std::uint64_t area = HebrewFile::LineAreaAt;
   EXPECT_EQ(Slice(now, area, 2), (std::vector<Byte>{1, 'x'}));
@@ -395,7 +396,7 @@ TEST_F(SettingsFileTest, SavedCountMatchesTheLines) {
   LoadSettings();
   panels[1].lines.push_back("third");
   SaveSettings();
-  const std::vector<Byte> now = ReadWholeFile("HEBREW.FIL");
+  const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
   EXPECT_EQ(now[HebrewFile::PanelAt(2) + 38], 3);
   ClearSettings();
   LoadSettings();
@@ -422,7 +423,7 @@ TEST_F(SettingsFileTest, SaveKeepsPermissionsOwnerAndLeavesNoTemporaryFile) {
     EXPECT_EQ(st.st_gid, 65534u);
   }
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
-  EXPECT_EQ(ReadWholeFile("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x71);
+  EXPECT_EQ(ReadFileImage("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x71);
 }
 
 TEST_F(SettingsFileTest, SaveThroughALinkUpdatesTheFileItNames) {
@@ -433,7 +434,7 @@ TEST_F(SettingsFileTest, SaveThroughALinkUpdatesTheFileItNames) {
   colours[0].attr = 0x72;
   SaveSettings();
   EXPECT_TRUE(fs::is_symlink("HEBREW.FIL"));
-  EXPECT_EQ(ReadWholeFile("real/settings.bin")[HebrewFile::ColourAt(1) + 31], 0x72);
+  EXPECT_EQ(ReadFileImage("real/settings.bin")[HebrewFile::ColourAt(1) + 31], 0x72);
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL", "real"}));
 }
 
@@ -446,7 +447,7 @@ TEST_F(SettingsFileTest, SaveOfAFileThatIsItsOwnBackupKeepsTheSave) {
   colours[0].attr = 0x73;
   EXPECT_EQ(Try(SaveSettings).code, -1);
   EXPECT_TRUE(fs::is_symlink("HEBREW.FIL"));
-  EXPECT_EQ(ReadWholeFile("HEBREW.BAK")[HebrewFile::ColourAt(1) + 31], 0x73);
+  EXPECT_EQ(ReadFileImage("HEBREW.BAK")[HebrewFile::ColourAt(1) + 31], 0x73);
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
 }
 
@@ -485,7 +486,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
         c.unprivileged);
     ::chmod(".", 0700);
     EXPECT_EQ(code, c.code);
-    EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), sample.bytes);
+    EXPECT_EQ(ReadFileImage("HEBREW.FIL"), sample.bytes);
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
   }
 }
@@ -524,11 +525,11 @@ TEST_F(SettingsFileTest, SaveUpdatesInPlaceWhereAReplacementWouldLoseSomething) 
     struct stat after;
     ASSERT_EQ(::stat("HEBREW.FIL", &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(ReadWholeFile("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x55);
+    EXPECT_EQ(ReadFileImage("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x55);
     if (c.hardLink) {
-      EXPECT_EQ(ReadWholeFile("other.fil"), ReadWholeFile("HEBREW.FIL"));
+      EXPECT_EQ(ReadFileImage("other.fil"), ReadFileImage("HEBREW.FIL"));
       ::unlink("other.fil");
-      EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), SampleHebrewFile().bytes);
+      EXPECT_EQ(ReadFileImage("HEBREW.BAK"), SampleHebrewFile().bytes);
       ::unlink("HEBREW.BAK");
     }
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"HEBREW.FIL"});
@@ -566,8 +567,8 @@ TEST_F(SettingsFileTest, SaveWithoutChangesLeavesTheFileUntouched) {
   LoadSettings();
   ASSERT_NE(SaveSettingsToImage().bytes, SampleHebrewFile().bytes) << "the sample no longer changes on a save";
   SaveSettings();
-  const std::vector<Byte> laidOut = ReadWholeFile("HEBREW.FIL");
-  EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), SampleHebrewFile().bytes);
+  const std::vector<Byte> laidOut = ReadFileImage("HEBREW.FIL");
+  EXPECT_EQ(ReadFileImage("HEBREW.BAK"), SampleHebrewFile().bytes);
   fs::remove("HEBREW.BAK");
 
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -581,7 +582,7 @@ TEST_F(SettingsFileTest, SaveWithoutChangesLeavesTheFileUntouched) {
   colours[0].attr = attr;
   SaveSettings();
   ASSERT_EQ(::stat("HEBREW.FIL", &after), 0);
-  EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), laidOut);
+  EXPECT_EQ(ReadFileImage("HEBREW.FIL"), laidOut);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
@@ -598,8 +599,8 @@ TEST_F(SettingsFileTest, ChangingSaveKeepsThePreviousContentAsTheBackup) {
   LoadSettings();
   colours[0].attr = 0x21;
   SaveSettings();
-  const std::vector<Byte> first = ReadWholeFile("HEBREW.FIL");
-  EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), SampleHebrewFile().bytes);
+  const std::vector<Byte> first = ReadFileImage("HEBREW.FIL");
+  EXPECT_EQ(ReadFileImage("HEBREW.BAK"), SampleHebrewFile().bytes);
   // The file the replacement took out, renamed: no copy was written.
   ASSERT_EQ(::stat("HEBREW.BAK", &backup), 0);
   EXPECT_EQ(backup.st_ino, loaded.st_ino);
@@ -608,8 +609,8 @@ TEST_F(SettingsFileTest, ChangingSaveKeepsThePreviousContentAsTheBackup) {
   LoadSettings();
   colours[0].attr = 0x22;
   SaveSettings();
-  EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), first);
-  EXPECT_EQ(ReadWholeFile("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x22);
+  EXPECT_EQ(ReadFileImage("HEBREW.BAK"), first);
+  EXPECT_EQ(ReadFileImage("HEBREW.FIL")[HebrewFile::ColourAt(1) + 31], 0x22);
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
 }
 
@@ -684,13 +685,13 @@ TEST_F(SettingsFileTest, MalformedFilesEndTheLoadWithAnError) {
     HebrewFile f = SampleHebrewFile();
     c.edit(f);
     f.Write();
-    const std::vector<Byte> before = ReadWholeFile("HEBREW.FIL");
+    const std::vector<Byte> before = ReadFileImage("HEBREW.FIL");
     ClearSettings();
     const Outcome o = Try(LoadSettings);
     EXPECT_EQ(o.code, c.code);
     EXPECT_NE(o.report.find(c.says), std::string::npos) << o.report;
     EXPECT_NE(o.report.find("HEBREW.FIL"), std::string::npos) << o.report;
-    EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), before);
+    EXPECT_EQ(ReadFileImage("HEBREW.FIL"), before);
   }
 }
 
@@ -768,13 +769,13 @@ TEST_F(SettingsFileTest, FileChangedFromOutsideIsKeptAsTheBackupAndTheSaveStarts
     colours[0].attr = 0x66;
     const std::vector<Byte> expected = SaveSettingsToImage().bytes;
     change();
-    const std::vector<Byte> outside = ReadWholeFile("HEBREW.FIL");
+    const std::vector<Byte> outside = ReadFileImage("HEBREW.FIL");
     const Outcome o = Try(SaveSettings);
     EXPECT_EQ(o.code, 0);
     EXPECT_EQ(o.report, "HEBREW.FIL had been changed by another program while it was open here: that version is "
                         "kept as HEBREW.BAK, and HEBREW.FIL holds the settings of this run");
-    EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), expected);
-    EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), outside);
+    EXPECT_EQ(ReadFileImage("HEBREW.FIL"), expected);
+    EXPECT_EQ(ReadFileImage("HEBREW.BAK"), outside);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
   }
 }
@@ -815,15 +816,15 @@ TEST_F(SettingsFileTest, SaveTouchesNeitherFileWhenTheNameNoLongerRefersToTheLoa
     const std::vector<Byte> edited = SaveSettingsToImage().bytes;
     c.swap();
     std::map<std::string, std::vector<Byte>> before;
-    for (const std::string& name : FolderEntries()) before[name] = ReadWholeFile(name);
+    for (const std::string& name : FolderEntries()) before[name] = ReadFileImage(name);
 
     const Outcome o = Try(SaveSettings);
     EXPECT_EQ(o.code, 5);
     EXPECT_NE(o.report.find("HEBREW.FIL is no longer the file that was loaded"), std::string::npos) << o.report;
     EXPECT_NE(o.report.find(std::string("the edited settings were saved as ") + c.savedAs), std::string::npos)
         << o.report;
-    for (const auto& [name, bytes] : before) EXPECT_EQ(ReadWholeFile(name), bytes) << name;
-    EXPECT_EQ(ReadWholeFile(c.savedAs), edited);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(ReadFileImage(name), bytes) << name;
+    EXPECT_EQ(ReadFileImage(c.savedAs), edited);
     EXPECT_EQ(FolderEntries().size(), before.size() + 1);
   }
 }
@@ -878,8 +879,8 @@ TEST_F(SettingsFileTest, UpdateInPlaceGrowsFirstThenWritesWhatStandsAloneThenThe
   writes.clear();
   SetFileWriter(RecordingWriter);
   SaveSettings();
-  EXPECT_EQ(ReadWholeFile("HEBREW.FIL"), expected);
-  EXPECT_EQ(ReadWholeFile("other.fil"), expected);
+  EXPECT_EQ(ReadFileImage("HEBREW.FIL"), expected);
+  EXPECT_EQ(ReadFileImage("other.fil"), expected);
 
   const std::uint64_t oldEnd = sample.bytes.size();
   ASSERT_GE(writes.size(), 3u);
@@ -929,9 +930,9 @@ TEST_F(SettingsFileTest, FailedUpdateInPlaceSaysWhetherTheOldFileIsIntact) {
     SetFileWriter(nullptr);
     EXPECT_EQ(o.code, 101);
     EXPECT_NE(o.report.find(c.says), std::string::npos) << o.report;
-    EXPECT_EQ(ReadWholeFile("HEBREW.FIL") == sample.bytes, c.unchanged);
+    EXPECT_EQ(ReadFileImage("HEBREW.FIL") == sample.bytes, c.unchanged);
     // The previous content went to HEBREW.BAK before the save began.
-    EXPECT_EQ(ReadWholeFile("HEBREW.BAK"), sample.bytes);
+    EXPECT_EQ(ReadFileImage("HEBREW.BAK"), sample.bytes);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL", "other.fil"}));
   }
 }
@@ -996,7 +997,7 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileAndSaysSo) {
             std::fprintf(stderr, "%s\n", o.report.c_str());
             ::_exit(3);
           }
-          if (ReadWholeFile("HEBREW.FIL") != sample.bytes) ::_exit(4);
+          if (ReadFileImage("HEBREW.FIL") != sample.bytes) ::_exit(4);
           const std::set<std::string> left = FolderEntries();
           if (left != (inPlace ? std::set<std::string>{"HEBREW.FIL", "filler", "other.fil"}
                                : std::set<std::string>{"HEBREW.FIL", "filler"}))

@@ -7,11 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -22,20 +21,12 @@ struct Ran {
   std::string out, err;
 };
 
-std::string Slurp(const fs::path& p) {
-  std::stringstream text;
-  text << std::ifstream(p, std::ios::binary).rdbuf();
-  return text.str();
-}
-
 struct CommandLineE2E : ::testing::Test {
-  fs::path folder = fs::temp_directory_path() / ("commandline-e2e-" + std::to_string(getpid()));
+  ScratchFolder scratch;
+  fs::path folder = scratch.Path();
   void SetUp() override {
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL", folder / "HEBREW.FIL",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL", folder / "HEBREW.FIL");
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   Ran Run(const std::string& program, const std::string& args) {
     Ran r;
@@ -43,8 +34,8 @@ struct CommandLineE2E : ::testing::Test {
                           " </dev/null >out 2>err";
     int status = std::system(command.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(folder / "out");
-    r.err = Slurp(folder / "err");
+    r.out = ReadFileBytes(folder / "out");
+    r.err = ReadFileBytes(folder / "err");
     return r;
   }
 };
@@ -76,7 +67,7 @@ TEST_F(CommandLineE2E, HelpAndVersionOnStandardOutput) {
 TEST_F(CommandLineE2E, AnyOtherArgumentIsRefusedBeforeTheProgramStarts) {
   struct stat before {};
   ASSERT_EQ(stat((folder / "HEBREW.FIL").c_str(), &before), 0);
-  const std::string bytes = Slurp(folder / "HEBREW.FIL");
+  const std::string bytes = ReadFileBytes(folder / "HEBREW.FIL");
   for (const char* program : {"drillset", "fontload", "waitnote"}) {
     for (const char* args : {"x", "--helpx", "--help extra", "-v"}) {
       SCOPED_TRACE(std::string(program) + " " + args);
@@ -92,7 +83,7 @@ TEST_F(CommandLineE2E, AnyOtherArgumentIsRefusedBeforeTheProgramStarts) {
   ASSERT_EQ(stat((folder / "HEBREW.FIL").c_str(), &after), 0);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(Slurp(folder / "HEBREW.FIL"), bytes);
+  EXPECT_EQ(ReadFileBytes(folder / "HEBREW.FIL"), bytes);
 }
 
 // On a terminal: what was shown stays, the screen is neither cleared nor

@@ -8,25 +8,20 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "screenlib/float48.h"
 #include "screenlib/settings.h"
+#include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path samplePath = fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL";
-
-std::vector<Byte> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What the sample's settings say the screens show.
 struct SampleFacts {
@@ -83,21 +78,16 @@ bool AnyLineHas(TmuxSession& s, const std::string& text) {
 
 class DrillsetE2E : public ::testing::Test {
  protected:
-  fs::path folder;
+  ScratchFolder scratch;
+  fs::path folder = scratch.Path();
   void SetUp() override {
     ASSERT_TRUE(fs::exists(samplePath)) << samplePath << " is built with the sample settings";
-    std::string pattern = (fs::temp_directory_path() / "drillset-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     fs::copy_file(samplePath, folder / "HEBREW.FIL");
-  }
-  void TearDown() override {
-    if (!folder.empty()) fs::remove_all(folder);
   }
 };
 
 TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
-  const std::vector<Byte> original = ReadFile(folder / "HEBREW.FIL");
+  const std::vector<Byte> original = ReadFileImage(folder / "HEBREW.FIL");
   const SampleFacts facts = ReadFacts(original);
   ASSERT_FALSE(facts.menuTitle.empty());
   ASSERT_FALSE(facts.firstItem.empty());  // choice 1 opens the panel list, whatever its text
@@ -142,12 +132,9 @@ TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText("or a # to select."));
   EXPECT_EQ(Columns(s.Lines()[22], 73, 78), " Quit ");
-  s.SendKeys({"Escape"});
-  int status = -1;
-  ASSERT_TRUE(s.WaitForExit(status));
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(QuitFromMenu(s));
 
-  const std::vector<Byte> saved = ReadFile(folder / "HEBREW.FIL");
+  const std::vector<Byte> saved = ReadFileImage(folder / "HEBREW.FIL");
   EXPECT_EQ(Slice(saved, 0, 48), Slice(original, 0, 48));
   EXPECT_EQ(Slice(saved, facts.sectionAt[2], ColoursBytes), Slice(original, facts.sectionAt[2], ColoursBytes));
   EXPECT_EQ(Slice(saved, facts.sectionAt[3], KeyboardSetBytes), Slice(original, facts.sectionAt[3], KeyboardSetBytes));
@@ -168,11 +155,6 @@ TEST_F(DrillsetE2E, MissingSettingsLeaveTheTerminalAsItWas) {
 
 // --- One program at a time changes the settings ----------------------------
 
-std::string ReadText(const fs::path& p) {
-  const std::vector<Byte> bytes = ReadFile(p);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // Runs a shell command in the folder; its exit status.
 int RunIn(const fs::path& folder, const std::string& command) {
   const int status = std::system(("cd '" + folder.string() + "' && " + command).c_str());
@@ -182,10 +164,10 @@ int RunIn(const fs::path& folder, const std::string& command) {
 // A second drillset in the folder is refused before it shows anything, and
 // told which process has the file; the first goes on and saves as usual.
 TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
-  const std::vector<Byte> original = ReadFile(folder / "HEBREW.FIL");
+  const std::vector<Byte> original = ReadFileImage(folder / "HEBREW.FIL");
   TmuxSession first(folder.string(), "sh -c 'echo $$ > first.pid; exec " + ProgramPath("drillset") + "'");
   ASSERT_TRUE(first.WaitForText(" Press any key to continue"));
-  const std::string pid = ReadText(folder / "first.pid");
+  const std::string pid = ReadFileBytes(folder / "first.pid");
   ASSERT_FALSE(pid.empty());
   const std::string inUse = "in use by drillset (process " + pid.substr(0, pid.size() - 1) + ")";
 
@@ -199,14 +181,12 @@ TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
   // The settings tool writing the file is refused the same way.
   const std::string json = (fs::path(DRILL_SOURCE_DIR) / "samples/hebrew.json").string();
   EXPECT_EQ(RunIn(folder, ProgramPath("drillsettings") + " build '" + json + "' HEBREW.FIL 2> tool.err"), 1);
-  EXPECT_NE(ReadText(folder / "tool.err").find(inUse), std::string::npos) << ReadText(folder / "tool.err");
-  EXPECT_EQ(ReadFile(folder / "HEBREW.FIL"), original);
+  EXPECT_NE(ReadFileBytes(folder / "tool.err").find(inUse), std::string::npos) << ReadFileBytes(folder / "tool.err");
+  EXPECT_EQ(ReadFileImage(folder / "HEBREW.FIL"), original);
 
   first.SendKeys({"x"});
   ASSERT_TRUE(first.WaitForText("or a # to select."));
-  first.SendKeys({"Escape"});
-  ASSERT_TRUE(first.WaitForExit(status));
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(QuitFromMenu(first));
   // Once it has ended, the tool may write.
   EXPECT_EQ(RunIn(folder, ProgramPath("drillsettings") + " build '" + json + "' HEBREW.FIL"), 0);
 }
@@ -218,20 +198,15 @@ TEST_F(DrillsetE2E, RunWithoutEditsLeavesTheFileUntouched) {
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
   struct stat before {};
   ASSERT_EQ(::stat(file.c_str(), &before), 0);
-  const std::vector<Byte> original = ReadFile(file);
+  const std::vector<Byte> original = ReadFileImage(file);
 
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("or a # to select."));
-  s.SendKeys({"Escape"});
-  int status = -1;
-  ASSERT_TRUE(s.WaitForExit(status));
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(PassTitle(s));
+  ASSERT_TRUE(QuitFromMenu(s));
 
   struct stat after {};
   ASSERT_EQ(::stat(file.c_str(), &after), 0);
-  EXPECT_EQ(ReadFile(file), original);
+  EXPECT_EQ(ReadFileImage(file), original);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);

@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -21,26 +20,16 @@ namespace {
 
 const std::string question = "Would you like to download the font : ";
 
-std::string ReadWholeFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class FontloadE2E : public ::testing::Test {
  protected:
-  fs::path dir;
+  ScratchFolder scratch;
+  fs::path dir = scratch.Path();
   std::string font;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("fontload_e2e_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     fs::copy_file(fs::path(DRILL_SOURCE_DIR) / "samples/PROHEB.PRO", dir / "PROHEB.PRO");
-    font = ReadWholeFile(dir / "PROHEB.PRO");
+    font = ReadFileBytes(dir / "PROHEB.PRO");
     ASSERT_FALSE(font.empty());
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::unique_ptr<TmuxSession> Start(const std::string& printer) {
     return std::make_unique<TmuxSession>(
@@ -60,7 +49,7 @@ TEST_F(FontloadE2E, EnterSendsTheFontByteForByte) {
   int status = -1;
   ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadWholeFile(printer), font);
+  EXPECT_EQ(ReadFileBytes(printer), font);
   EXPECT_EQ(Row(*s, 7, 12, 57), "In order for the Hebrew drill program to print");
   EXPECT_EQ(Row(*s, 15, 50, 68), std::string(19, ' '));
 }
@@ -73,7 +62,7 @@ TEST_F(FontloadE2E, EnterPipesTheFontIntoAPrintCommand) {
   int status = -1;
   ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadWholeFile(dir / "queued"), font);
+  EXPECT_EQ(ReadFileBytes(dir / "queued"), font);
   EXPECT_EQ(s->Capture().find("request id"), std::string::npos) << s->Capture();
   EXPECT_EQ(s->Capture().find("warning"), std::string::npos) << s->Capture();
   EXPECT_EQ(Row(*s, 7, 12, 57), "In order for the Hebrew drill program to print");

@@ -3,7 +3,6 @@
 // session of edits, then the saved file against a save without edits with
 // exactly the expected changes applied.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,7 +10,9 @@
 
 #include "screenlib/colours.h"
 #include "tests/drillset/hebrewfile.h"
+#include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -99,46 +100,31 @@ HebrewFile KeyboardsAndPrompts() {
 
 class EditorsE2E : public ::testing::Test {
  protected:
-  fs::path folder;
+  ScratchFolder scratch;
+  fs::path folder = scratch.Path();
   std::vector<Byte> baseline;  // what a save without edits gives
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "drillset-editors-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     // The save of the unedited file is the reference for every other byte.
     KeyboardsAndPrompts().Write((folder / "HEBREW.FIL").string());
     {
       TmuxSession s(folder.string(), ProgramPath("drillset"));
-      ASSERT_TRUE(s.WaitForText("Press any key to continue"));
-      s.SendKeys({"x"});
-      ASSERT_TRUE(s.WaitForText("[RETURN] to execute."));
-      s.SendKeys({"Escape"});
-      int status = -1;
-      ASSERT_TRUE(s.WaitForExit(status));
-      ASSERT_EQ(status, 0);
+      ASSERT_TRUE(PassTitle(s));
+      ASSERT_TRUE(QuitFromMenu(s));
     }
-    baseline = ReadWholeFile((folder / "HEBREW.FIL").string());
+    baseline = ReadFileImage((folder / "HEBREW.FIL").string());
     ASSERT_GT(baseline.size(), LineArea);
     KeyboardsAndPrompts().Write((folder / "HEBREW.FIL").string());
-  }
-  void TearDown() override {
-    if (!folder.empty()) fs::remove_all(folder);
   }
 
   static std::string Row(TmuxSession& s, int y, int x1 = 1, int x2 = 80) { return Columns(s.Lines()[y - 1], x1, x2); }
   static void Repeat(TmuxSession& s, const std::string& key, int n) {
     for (int i = 0; i < n; ++i) s.SendKeys({key});
   }
-  // Ends the program from the main menu and returns the saved file.
+  // Ends the program from a list and returns the saved file.
   std::vector<Byte> SaveAndRead(TmuxSession& s) {
-    s.SendKeys({"Escape"});
-    EXPECT_TRUE(s.WaitForText("[RETURN] to execute."));
-    s.SendKeys({"Escape"});
-    int status = -1;
-    EXPECT_TRUE(s.WaitForExit(status));
-    EXPECT_EQ(status, 0);
-    return ReadWholeFile((folder / "HEBREW.FIL").string());
+    EXPECT_TRUE(QuitFromList(s));
+    return ReadFileImage((folder / "HEBREW.FIL").string());
   }
   // The first differing offset, for a readable failure.
   static std::string FirstDifference(const std::vector<Byte>& a, const std::vector<Byte>& b) {
@@ -152,11 +138,7 @@ class EditorsE2E : public ::testing::Test {
 
 TEST_F(EditorsE2E, KeyboardsAddedNamedAssignedDeletedAndMadeDefault) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText("Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("[RETURN] to execute."));
-  s.SendKeys({"3", "Enter"});
-  ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+  ASSERT_TRUE(OpenList(s, 3));
 
   // Delete keyboard 2 of 4: "n" and Esc on the empty answer keep it; Esc after Y deletes.
   s.SendKeys({"Down", "F9"});
@@ -302,11 +284,7 @@ TEST_F(EditorsE2E, KeyboardsAddedNamedAssignedDeletedAndMadeDefault) {
 
 TEST_F(EditorsE2E, PromptLinesAddedEditedDeletedAndTypedInHebrew) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText("Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("[RETURN] to execute."));
-  s.SendKeys({"4", "Enter"});
-  ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+  ASSERT_TRUE(OpenList(s, 4));
 
   // List A has 19 lines: F10 opens line 20, then the list is full.
   s.SendKeys({"F10"});

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "tests/drillset/hebrewfile.h"
+#include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -100,34 +102,11 @@ HebrewFile EditorSettings() {
 
 class PageEditorsE2E : public ::testing::Test {
  protected:
-  fs::path folder;
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pageeditors-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    EditorSettings().Write((folder / "HEBREW.FIL").string());
-  }
-  void TearDown() override {
-    if (!folder.empty()) fs::remove_all(folder);
-  }
-  StoredFile Saved() { return StoredFile{ReadWholeFile((folder / "HEBREW.FIL").string())}; }
+  ScratchFolder scratch;
+  fs::path folder = scratch.Path();
+  void SetUp() override { EditorSettings().Write((folder / "HEBREW.FIL").string()); }
+  StoredFile Saved() { return StoredFile{ReadFileImage((folder / "HEBREW.FIL").string())}; }
 
-  // From the title screen to the list of main-menu choice `choice`.
-  static void OpenList(TmuxSession& s, int choice) {
-    ASSERT_TRUE(s.WaitForText("Press any key to continue"));
-    s.SendKeys({"x"});
-    ASSERT_TRUE(s.WaitForText("or a # to select."));
-    s.SendKeys({std::to_string(choice), "Enter"});
-    ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-  }
-  static void Quit(TmuxSession& s) {
-    s.SendKeys({"Escape"});
-    ASSERT_TRUE(s.WaitForText("or a # to select."));
-    s.SendKeys({"Escape"});
-    int status = -1;
-    ASSERT_TRUE(s.WaitForExit(status));
-    EXPECT_EQ(status, 0);
-  }
   // Polls until the row shows text (UTF-8) from column x1 on.
   static bool WaitForRow(TmuxSession& s, int row, int x1, const std::string& text) {
     int glyphs = 0;
@@ -144,7 +123,7 @@ class PageEditorsE2E : public ::testing::Test {
 TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShownBesideTheMenu) {
   {
     TmuxSession s(folder.string(), ProgramPath("drillset"));
-    OpenList(s, 1);
+    ASSERT_TRUE(OpenList(s, 1));
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitForText("Change color : Off"));
     // Insert is on: "Hi " goes in front of "Old". A typed line break is Enter.
@@ -170,10 +149,7 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
     lines = s.Lines();
     EXPECT_EQ(Columns(lines[3], 45, 50), "Hi Old");
     EXPECT_EQ(Columns(lines[4], 45, 50), "─║☺של♣");
-    s.SendKeys({"Escape"});
-    int status = -1;
-    ASSERT_TRUE(s.WaitForExit(status));
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(QuitFromMenu(s));
   }
   const StoredFile saved = Saved();
   EXPECT_EQ(saved.PanelBackground(1), 0x2F);
@@ -186,9 +162,7 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
 
   // Started again, the menu shows the panel beside its first item.
   TmuxSession again(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(again.WaitForText("Press any key to continue"));
-  again.SendKeys({"x"});
-  ASSERT_TRUE(again.WaitForText("or a # to select."));
+  ASSERT_TRUE(PassTitle(again));
   const std::vector<std::string> menu = again.Lines();
   EXPECT_EQ(Columns(menu[3], 45, 50), "Hi Old");
   EXPECT_EQ(Columns(menu[4], 45, 50), "─║☺של♣");
@@ -198,7 +172,7 @@ TEST_F(PageEditorsE2E, APanelDrawnWithGlyphsPaintAndANewBackgroundIsSavedAndShow
 TEST_F(PageEditorsE2E, HebrewTypedRightToLeftAfterF3AndTheKeyboardShownByF2) {
   {
     TmuxSession s(folder.string(), ProgramPath("drillset"));
-    OpenList(s, 1);
+    ASSERT_TRUE(OpenList(s, 1));
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitForText("Change color : Off"));
     s.SendKeys({"F2"});
@@ -222,7 +196,7 @@ TEST_F(PageEditorsE2E, HebrewTypedRightToLeftAfterF3AndTheKeyboardShownByF2) {
     ASSERT_TRUE(WaitForRow(s, 5, 72, "xyש"));
     s.SendKeys({"F10"});
     ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-    Quit(s);
+    ASSERT_TRUE(QuitFromList(s));
   }
   const std::vector<std::string> lines = Saved().PanelLines(1);
   ASSERT_EQ(lines.size(), 2u);
@@ -231,7 +205,7 @@ TEST_F(PageEditorsE2E, HebrewTypedRightToLeftAfterF3AndTheKeyboardShownByF2) {
 
 TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  OpenList(s, 2);
+  ASSERT_TRUE(OpenList(s, 2));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText("Page : 1"));
   EXPECT_EQ(Columns(s.Lines()[17], 1, 10), "│ line 18 ");
@@ -279,9 +253,7 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
 
   // Started again, F1 on the first item shows the edited text.
   TmuxSession again(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(again.WaitForText("Press any key to continue"));
-  again.SendKeys({"x"});
-  ASSERT_TRUE(again.WaitForText("or a # to select."));
+  ASSERT_TRUE(PassTitle(again));
   again.SendKeys({"F1", "NPage"});
   ASSERT_TRUE(again.WaitForText("Page  2 of  2"));
   EXPECT_EQ(Columns(again.Lines()[2], 3, 13), "End line 20");
@@ -290,7 +262,7 @@ TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {
 
 TEST_F(PageEditorsE2E, ANewBackgroundOnABlankLastPageKeepsThePagesBeforeIt) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  OpenList(s, 2);
+  ASSERT_TRUE(OpenList(s, 2));
   s.SendKeys({"Enter"});
   ASSERT_TRUE(s.WaitForText("Page : 1"));
   s.SendKeys({"NPage", "NPage"});
@@ -310,7 +282,7 @@ TEST_F(PageEditorsE2E, ANewBackgroundOnABlankLastPageKeepsThePagesBeforeIt) {
   EXPECT_EQ(Columns(s.Lines()[0], 3, 8), "line 1");
   s.SendKeys({"F10"});
   ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-  Quit(s);
+  ASSERT_TRUE(QuitFromList(s));
 
   const StoredFile saved = Saved();
   EXPECT_EQ(saved.HelpBackground(1), 0x2E);
@@ -321,7 +293,7 @@ TEST_F(PageEditorsE2E, ANewBackgroundOnABlankLastPageKeepsThePagesBeforeIt) {
 
 TEST_F(PageEditorsE2E, TheColourListOpensThePickerOverTheSelectedRow) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  OpenList(s, 6);
+  ASSERT_TRUE(OpenList(s, 6));
   s.SendKeys({"Down", "Down", "Enter"});
   ASSERT_TRUE(s.WaitForText("Forground  : "));
   std::vector<std::string> picker = s.Lines();
@@ -332,7 +304,7 @@ TEST_F(PageEditorsE2E, TheColourListOpensThePickerOverTheSelectedRow) {
   // Colour 3 is 0x1F: foreground 15 to 14, background 1 to 2.
   s.SendKeys({"Left", "Down", "Right", "Enter"});
   ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
-  Quit(s);
+  ASSERT_TRUE(QuitFromList(s));
   EXPECT_EQ(Saved().ColourAttr(3), 0x2E);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/picturecheck.h"
 #include "tests/support/testkit.h"
@@ -44,9 +45,7 @@ class PicturesE2E : public ::testing::Test {
 
 TEST_F(PicturesE2E, RenderedMainScreenIsWhatTheTerminalShows) {
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("or a # to select."));
+  ASSERT_TRUE(PassTitle(s));
   const TermScreen shown = Cells(s);
 
   const fs::path png = folder / "main.png";
@@ -80,9 +79,7 @@ TEST_F(PicturesE2E, HandDrawnArtShowsBesideItsMenuItem) {
   ASSERT_EQ(RunTool("import " + (folder / "HEBREW.FIL").string() + " panel 1 " + (folder / "hand.txt").string()), 0);
 
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("or a # to select."));
+  ASSERT_TRUE(PassTitle(s));
   const std::vector<std::string> lines = s.Lines();
   EXPECT_EQ(Columns(lines[3], 45, 54), "┌────────┐");
   EXPECT_EQ(Columns(lines[4], 45, 54), "│ םולש   │");
@@ -103,9 +100,7 @@ TEST_F(PicturesE2E, Utf8ExportShownByCatIsThePanelAsTheEditorShowsIt) {
   const TermScreen printed = Cells(cat);
 
   TmuxSession s(folder.string(), ProgramPath("drillset"));
-  ASSERT_TRUE(s.WaitForText(" Press any key to continue"));
-  s.SendKeys({"x"});
-  ASSERT_TRUE(s.WaitForText("or a # to select."));
+  ASSERT_TRUE(PassTitle(s));
   s.SendKeys({"5"});
   ASSERT_TRUE(s.WaitForText("PROMPT LIST B"));
   const TermScreen shown = Cells(s);

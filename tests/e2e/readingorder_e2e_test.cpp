@@ -9,15 +9,15 @@
 #include <string>
 
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(ReadingOrderEndToEnd, TheMainMenuShowsTextWrittenInReadingOrder) {
-  std::string pattern = (fs::temp_directory_path() / "readingorder-e2e-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path folder = pattern;
+  const ScratchFolder scratch;
+  const fs::path& folder = scratch.Path();
   std::ofstream(folder / "settings.json") << R"({
     "menus": {"4": {"title": {"reading": "עורך ההגדרות", "direction": "Right to left"},
                     "items": [{"text": {"reading": "לוחות 1", "direction": "Right to left"}, "page": 1}]}},
@@ -38,7 +38,6 @@ TEST(ReadingOrderEndToEnd, TheMainMenuShowsTextWrittenInReadingOrder) {
     for (const std::string& line : lines) item = item || line.find("1 תוחול") != std::string::npos;
     EXPECT_TRUE(item);
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -7,14 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "screenlib/console.h"
 #include "screenlib/diskerror.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -30,16 +29,7 @@ const char* const noticeText[] = {
 };
 const std::string question = "Would you like to download the font : ";
 
-std::string ReadWholeFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteWholeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string SampleFont() { return ReadWholeFile(fs::path(DRILL_SOURCE_DIR) / "samples/PROHEB.PRO"); }
+std::string SampleFont() { return ReadFileBytes(fs::path(DRILL_SOURCE_DIR) / "samples/PROHEB.PRO"); }
 
 // Opens the reader end of the printer FIFO the second time the error box waits
 // for an answer, so that the first Retry fails again and the second succeeds.
@@ -75,9 +65,9 @@ class FontloadTest : public ScreenTest {
     ScreenTest::TearDown();
   }
   void PutFont(const std::string& bytes, const char* name = "PROHEB.PRO") {
-    WriteWholeFile(dir / name, bytes);
+    WriteFileBytes(dir / name, bytes);
   }
-  std::string Sent() { return fs::exists(printer) ? ReadWholeFile(printer) : std::string(); }
+  std::string Sent() { return fs::exists(printer) ? ReadFileBytes(printer) : std::string(); }
 
   void ExpectNotice() {
     EXPECT_EQ(CharAt(10, 6), 0xC9);
@@ -117,7 +107,7 @@ TEST_F(FontloadTest, YesPipesTheFontIntoAPrintCommand) {
   ::setenv("DRILL_PRINTER", "|cat > queued", 1);
   script.Key(13);
   EXPECT_EQ(RunUntilHalt(RunFontload), -1);
-  EXPECT_EQ(ReadWholeFile(dir / "queued"), font);
+  EXPECT_EQ(ReadFileBytes(dir / "queued"), font);
   ExpectNotice();
 }
 

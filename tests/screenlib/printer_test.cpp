@@ -8,14 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "screenlib/console.h"
 #include "tests/support/screentest.h"
+#include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -46,11 +45,6 @@ void Drain() {
 void CloseReader() {
   if (readerFd >= 0) ::close(readerFd);
   readerFd = -1;
-}
-
-std::string ReadWholeFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string AllByteValues() {
@@ -117,11 +111,11 @@ TEST_F(PrinterTest, PlainFileIsCreatedAtTheFirstByteAndAppendedTo) {
   EXPECT_FALSE(fs::exists(out)) << "the printer was opened before anything was sent";
   Send(AllByteValues());
   // Each byte is on the device at once, before the stream is closed.
-  EXPECT_EQ(ReadWholeFile(out), AllByteValues());
+  EXPECT_EQ(ReadFileBytes(out), AllByteValues());
   ClosePrinter();
   Send("\x1a\r\n");
   ClosePrinter();
-  EXPECT_EQ(ReadWholeFile(out), AllByteValues() + "\x1a\r\n");
+  EXPECT_EQ(ReadFileBytes(out), AllByteValues() + "\x1a\r\n");
   EXPECT_TRUE(hookCodes.empty());
 }
 
@@ -227,10 +221,10 @@ TEST_F(PrinterTest, CommandGetsTheBytesByteForByteAndEachJobStartsItAgain) {
   data = data + std::string(70000, 'x') + data;
   Send(data);
   FinishPrinterJob();
-  EXPECT_EQ(ReadWholeFile(out), data);
+  EXPECT_EQ(ReadFileBytes(out), data);
   Send("\x1b@");
   FinishPrinterJob();
-  EXPECT_EQ(ReadWholeFile(out), "\x1b@");
+  EXPECT_EQ(ReadFileBytes(out), "\x1b@");
   EXPECT_TRUE(hookCodes.empty());
 }
 
@@ -240,7 +234,7 @@ TEST_F(PrinterTest, CommandRunsInTheCurrentFolderAndItsOutputIsNoError) {
   Send("A");
   FinishPrinterJob();
   fs::current_path(fs::temp_directory_path());
-  EXPECT_EQ(ReadWholeFile(dir / "here"), "A");
+  EXPECT_EQ(ReadFileBytes(dir / "here"), "A");
   EXPECT_TRUE(hookCodes.empty());
 }
 
@@ -253,7 +247,7 @@ TEST_F(PrinterTest, RetryRunsAFailedCommandAgainWithTheWholeJob) {
   Send("job");
   FinishPrinterJob();
   EXPECT_EQ(hookCodes, std::vector<int>{12});
-  EXPECT_EQ(ReadWholeFile(out), "jobjob");
+  EXPECT_EQ(ReadFileBytes(out), "jobjob");
 }
 
 // A command that stops reading half way (the pipe is full long before) is
@@ -269,7 +263,7 @@ TEST_F(PrinterTest, CommandThatStopsReadingIsRunAgainFromTheFirstByte) {
   Send(data);
   FinishPrinterJob();
   EXPECT_EQ(hookCodes, std::vector<int>{12});
-  EXPECT_EQ(ReadWholeFile(out), data);
+  EXPECT_EQ(ReadFileBytes(out), data);
 }
 
 struct CommandFailure {
@@ -321,7 +315,7 @@ TEST_F(PrinterTest, CommandThatDoesNotEndIsNotReadyAndEndedOnAbort) {
   EXPECT_EQ(halt.code, 152);
   EXPECT_EQ(hookCodes, (std::vector<int>{2, 2}));
   EXPECT_NE(halt.report.find("did not end within 200 ms"), std::string::npos) << halt.report;
-  const pid_t pid = std::atoi(ReadWholeFile(pidFile).c_str());
+  const pid_t pid = std::atoi(ReadFileBytes(pidFile).c_str());
   ASSERT_GT(pid, 0);
   ClosePrinter();
   EXPECT_NE(::kill(pid, 0), 0) << "the command is still running";

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "screenlib/areas.h"
 #include "screenlib/console.h"
@@ -42,6 +43,8 @@ class ScratchFolder {
 
 // The whole file as bytes; a file that cannot be read fails the test and gives "".
 std::string ReadFileBytes(const std::filesystem::path& path);
+// The same bytes as a vector, for comparing with a settings image.
+std::vector<Byte> ReadFileImage(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // The characters of an area of a screen (ScreenCells, or a copy such as one of
