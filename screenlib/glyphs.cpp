@@ -86,3 +86,19 @@ void AppendUtf8(std::string& out, char32_t ch) {
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
 }
+
+int Utf8At(std::string_view b, char32_t& ch) {
+  unsigned char c = static_cast<unsigned char>(b[0]);
+  int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : -1;
+  if (n < 0) return -1;
+  ch = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int i = 1; i < n; ++i) {
+    if (static_cast<std::size_t>(i) >= b.size()) return 0;
+    unsigned char cc = static_cast<unsigned char>(b[i]);
+    if ((cc & 0xC0) != 0x80) return -1;
+    ch = (ch << 6) | (cc & 0x3F);
+  }
+  static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < least[n] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return -1;
+  return n;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screenlib/console.h"
 
@@ -17,3 +18,6 @@ int DisplayCodePage();  // from DRILL_CODEPAGE: 437, otherwise 862
 
 // Appends the UTF-8 form of ch.
 void AppendUtf8(std::string& out, char32_t ch);
+// One UTF-8 character at the front of bytes: its length, 0 when it is not
+// complete yet, or -1 for a byte that starts none.
+int Utf8At(std::string_view bytes, char32_t& ch);

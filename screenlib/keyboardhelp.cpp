@@ -56,13 +56,11 @@ constexpr std::array<PictureLine, 16> pictureLines = {{
 std::string CodePageText(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const Byte lead = static_cast<Byte>(utf8[i]);
-    const int extra = lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t c = extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<Byte>(utf8[i + k]) & 0x3F);
-    const int b = ByteOfGlyph(c, 437);
+    char32_t c = 0;
+    const int n = Utf8At(utf8.substr(i), c);
+    const int b = n > 0 ? ByteOfGlyph(c, 437) : -1;
     out += static_cast<char>(b < 0 ? '?' : b);
-    i += 1 + extra;
+    i += n > 0 ? static_cast<std::size_t>(n) : 1;
   }
   return out;
 }
