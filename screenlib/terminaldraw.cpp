@@ -149,17 +149,16 @@ TerminalScreen::~TerminalScreen() {
   // A request to enlarge the terminal means nothing once the program has
   // ended (waitnote ends at once): what fits of the last screen stays instead.
   if (tooSmall_ && haveCells_) WriteAll(encoder_->Clipped(last_, rows_, columns_, cursorX_, cursorY_));
-  // The screen stays as drawn; only the modes go back.
-  WriteAll(sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_);
+  WriteAll(ModesOff());
   if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
   del_curterm(cur_term);
 }
 
 // The cursor goes below the screen first: what the shell writes then (the
 // report of a stop, its prompt) stands under the last screen, not over it.
-std::string TerminalScreen::LeaveString() const {
-  return sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_ + Param("cup", ScreenRows - 1, 0) + "\r\n";
-}
+std::string TerminalScreen::LeaveString() const { return ModesOff() + Param("cup", ScreenRows - 1, 0) + "\r\n"; }
+
+std::string TerminalScreen::ModesOff() const { return sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_; }
 
 std::string TerminalScreen::EnterString() const { return keypadOn_ + PasteModeOn + BidiExplicit; }
 

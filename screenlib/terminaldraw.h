@@ -37,6 +37,8 @@ class TerminalScreen {
  private:
   void Draw();
   void ReadSize();
+  // The program's modes turned off again; the screen stays as drawn.
+  std::string ModesOff() const;
 
   TerminalCaps caps_;
   std::unique_ptr<ScreenEncoder> encoder_;
