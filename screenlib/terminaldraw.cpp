@@ -44,6 +44,11 @@ std::string Param(const char* name, int a, int b = 0) {
   return s ? WithoutPadding(tiparm(s, a, b)) : std::string();
 }
 
+[[noreturn]] void TerminalTypeError(const char* what) {
+  const char* name = std::getenv("TERM");
+  RunError(5, std::string("the terminal type \"") + (name ? name : "") + "\" " + what);
+}
+
 // The capabilities the screen uses, and whether they are the ECMA-48 forms
 // the encoder can put together itself.
 TerminalCaps LoadCaps() {
@@ -121,15 +126,11 @@ std::vector<std::string> TooSmallLines(int columns) {
 
 TerminalScreen::TerminalScreen(int codePage) {
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) {
-    const char* name = std::getenv("TERM");
-    RunError(5, std::string("the terminal type \"") + (name ? name : "") + "\" is not known");
-  }
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) TerminalTypeError("is not known");
   if (Param("cup", 0, 0).empty()) {
     // A terminal that cannot place the cursor cannot show a screen.
     del_curterm(cur_term);
-    const char* name = std::getenv("TERM");
-    RunError(5, std::string("the terminal type \"") + (name ? name : "") + "\" cannot place the cursor");
+    TerminalTypeError("cannot place the cursor");
   }
   caps_ = LoadCaps();
   keypadOn_ = Cap("smkx");
