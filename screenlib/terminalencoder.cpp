@@ -29,6 +29,9 @@ std::string Csi(int n, char letter) {
   return s;
 }
 
+// A 1-based cursor position as a 0-based cell of size cells, kept inside them.
+int CursorCell(int position, int size) { return position < 1 ? 0 : position > size ? size - 1 : position - 1; }
+
 }  // namespace
 
 std::string WithoutPadding(const char* s) {
@@ -194,9 +197,7 @@ std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
   }
   std::memcpy(shown_, cells, VisibleBytes);
   valid_ = true;
-  int cx = cursorX < 1 ? 0 : cursorX > ScreenColumns ? ScreenColumns - 1 : cursorX - 1;
-  int cy = cursorY < 1 ? 0 : cursorY > ScreenRows ? ScreenRows - 1 : cursorY - 1;
-  MoveTo(out, cx, cy, nullptr);
+  MoveTo(out, CursorCell(cursorX, ScreenColumns), CursorCell(cursorY, ScreenRows), nullptr);
   return out;
 }
 
@@ -219,9 +220,7 @@ std::string ScreenEncoder::Clipped(const Byte* cells, int rows, int columns, int
     // Past the terminal's last column the cursor is not known.
     tx_ = ty_ = -1;
   }
-  int cx = cursorX < 1 ? 0 : cursorX > w ? w - 1 : cursorX - 1;
-  int cy = cursorY < 1 ? 0 : cursorY > h ? h - 1 : cursorY - 1;
-  MoveTo(out, cx, cy, nullptr);
+  MoveTo(out, CursorCell(cursorX, w), CursorCell(cursorY, h), nullptr);
   valid_ = false;
   tx_ = ty_ = -1;
   return out;
