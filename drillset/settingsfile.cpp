@@ -276,9 +276,9 @@ std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")
 
 // Opened for reading and writing, as both load and save need: a file that
 // cannot be written fails before anything is edited.
-BlockFile ReadSettingsImage(OpenedFile& opened) {
+BlockFile ReadSettingsImage(const std::string& name, OpenedFile& opened) {
   BlockFile image;
-  image.name = FindFileNoCase(SettingsFileName);
+  image.name = name;
   try {
     image.bytes = ReadWholeFile(image.name, {FileAccess::ReadWrite, LargestSettingsFile, true}, &opened);
   } catch (const FileError& e) {
@@ -313,15 +313,17 @@ BlockFile SaveSettingsToImage() {
 }
 
 void LoadSettings() {
-  LockSettingsFile(FindFileNoCase(SettingsFileName));
+  // The name found once, so that the file locked is the file read.
+  const std::string name = FindFileNoCase(SettingsFileName);
+  LockSettingsFile(name);
   OpenedFile opened;
-  LoadSettingsFromImage(ReadSettingsImage(opened));
+  LoadSettingsFromImage(ReadSettingsImage(name, opened));
   loadedFrom = std::move(opened);
 }
 
 void SaveSettings() {
   // Without a load in this run, the save starts from the file as it is.
-  if (!loadedFrom.handle.IsOpen()) loadedImage = ReadSettingsImage(loadedFrom);
+  if (!loadedFrom.handle.IsOpen()) loadedImage = ReadSettingsImage(FindFileNoCase(SettingsFileName), loadedFrom);
   BlockFile next = SaveSettingsToImage();
   // A save that would give the bytes loaded writes nothing: the file keeps
   // its times too. (A file whose layout a save changes, its lines placed
@@ -331,7 +333,9 @@ void SaveSettings() {
   KeptBackup kept;
   try {
     kept = SaveKeepingBackup(next.name, loadedFrom, loadedImage.bytes, next.bytes, SaveSteps(next),
-                             [](OpenedFile& current) { return ReadSettingsImage(current).bytes; });
+                             [](OpenedFile& current) {
+                               return ReadSettingsImage(FindFileNoCase(SettingsFileName), current).bytes;
+                             });
   } catch (const FileError& e) {
     SaveFailed(next.name, e);
   }

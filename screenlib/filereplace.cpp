@@ -10,6 +10,14 @@
 #include "screenlib/fileinternal.h"
 
 namespace fileinternal {
+namespace {
+// The whole content into the new file, on the disk before it gets a name.
+void WriteContent(int fd, const std::vector<Byte>& bytes) {
+  if (const int err = WriteAll(fd, bytes.data(), bytes.size(), 0)) Fails(err, "the new content could not be written");
+  if (const int err = SyncFile(fd)) Fails(err, "the new content could not be flushed to the disk");
+}
+}  // namespace
+
 Replacement ReplaceFile(const std::string& target, int from, const struct stat* old, const std::vector<Byte>& bytes,
                         const struct stat* expect, const std::string& keepOldAs) {
   Replacement result;
@@ -23,9 +31,7 @@ Replacement ReplaceFile(const std::string& target, int from, const struct stat* 
   TempFile temp(dir.Fd(), base);
   if (!temp.Create(old != nullptr ? 0600 : 0666)) return result;
   if (old != nullptr && !KeepAttributes(from, *old, temp.Fd())) return result;
-  if (const int err = WriteAll(temp.Fd(), bytes.data(), bytes.size(), 0))
-    Fails(err, "the new content could not be written");
-  if (const int err = SyncFile(temp.Fd())) Fails(err, "the new content could not be flushed to the disk");
+  WriteContent(temp.Fd(), bytes);
   temp.Name();
 
   bool placed = false;
@@ -76,9 +82,7 @@ Replacement ReplaceFile(const std::string& target, int from, const struct stat* 
     if (!temp.Create(0600)) Fails(errno, "no new file can be made in its folder");
     struct stat old;
     if (::fstat(from, &old) == 0) KeepAttributes(from, old, temp.Fd());  // as far as it goes
-    if (const int err = WriteAll(temp.Fd(), bytes.data(), bytes.size(), 0))
-      Fails(err, "the new content could not be written");
-    if (const int err = SyncFile(temp.Fd())) Fails(err, "the new content could not be flushed to the disk");
+    WriteContent(temp.Fd(), bytes);
     for (int n = 1; n <= 1000 && e.savedAs.empty(); ++n) {
       const std::string beside = base + ".edited" + (n > 1 ? "-" + std::to_string(n) : std::string());
       const int err = temp.LinkAs(beside);

@@ -1,6 +1,5 @@
 #include "tools/commands.h"
 
-#include "drillset/settingsfile.h"
 #include "screenlib/version.h"
 #include "tools/codepage.h"
 #include "tools/settingsimage.h"
@@ -36,8 +35,7 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
       return 0;
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == "dump") {
-      std::string file = ReadInput(args[1], {.limit = LargestSettingsFile});
-      std::string text = DumpToText(std::vector<Byte>(file.begin(), file.end()), DisplayCodePage());
+      std::string text = DumpToText(ReadSettingsInput(args[1]), DisplayCodePage());
       if (args.size() == 2)
         out += text;
       else

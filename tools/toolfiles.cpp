@@ -8,16 +8,22 @@
 #include "screenlib/filelock.h"
 #include "tools/toolerror.h"
 
-std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFile* keep) {
+namespace {
+std::vector<Byte> ReadBytes(const std::string& path, const ReadRules& rules, OpenedFile* keep) {
   try {
-    const std::vector<Byte> bytes = ReadWholeFile(path, rules, keep);
-    return std::string(bytes.begin(), bytes.end());
+    return ReadWholeFile(path, rules, keep);
   } catch (const FileError& e) {
     if (e.kind == FileError::Kind::TooLarge)
       Fail(path, "is " + std::to_string(e.size) + " bytes, more than any settings file can hold (at most " +
                      std::to_string(e.limit) + " bytes)");
     Fail(path, FileErrorText(e));
   }
+}
+}  // namespace
+
+std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFile* keep) {
+  const std::vector<Byte> bytes = ReadBytes(path, rules, keep);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 void WriteOutput(const std::string& path, const std::string& bytes) {
@@ -37,9 +43,7 @@ FileHandle TakeSettingsLock(const std::string& path) {
 }
 
 std::vector<Byte> ReadSettingsInput(const std::string& path, OpenedFile* keep) {
-  const std::string bytes =
-      ReadInput(path, {keep ? FileAccess::ReadWrite : FileAccess::Read, LargestSettingsFile, true}, keep);
-  return std::vector<Byte>(bytes.begin(), bytes.end());
+  return ReadBytes(path, {keep ? FileAccess::ReadWrite : FileAccess::Read, LargestSettingsFile, true}, keep);
 }
 
 std::string WriteSettingsOutput(const std::string& path, const std::vector<Byte>& file) {
