@@ -1,14 +1,15 @@
 // Editing a help text page by page, with lines flowing across the pages on
-// delete and insert. EditHelpPage(n) is declared with the other editors'
-// entry points.
+// delete and insert.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <vector>
 
-#include "drillset/editors.h"
 #include "screenlib/settings.h"
+
+// Edits help page n (the list screen's Enter).
+void EditHelpPage(int n);
 
 // A help text while one of its pages is on the screen: the page's 18 rows
 // exist only as screen cells, between the lines before and after it. Both

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "drillset/editors.h"
 #include "screenlib/keys.h"
 #include "screenlib/settings.h"
 
-// EditKeyboards(key, entry), declared with the other editors: key is what
-// the list screen received, entry the highlighted keyboard (0 for none).
+// Acts on key, what the list screen received (Enter, Esc, F8, F9, F10), for
+// keyboard n, the highlighted one (0: the list is empty).
+void EditKeyboards(KeyCode key, int n);
 // Each stores the key that ended its last field or choice in key.
 void EditKeyboardNames(PString<30>& name, PString<10>& shortName, KeyCode& key);
 void EditKeyboardKind(std::int16_t& kind, KeyCode& key);

@@ -4,6 +4,7 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
+#include "screenlib/helpkey.h"
 #include "screenlib/keyboardhelp.h"
 
 namespace {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "drillset/editors.h"
+#include "drillset/handover.h"
 #include "drillset/sections.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
+#include "screenlib/helpkey.h"
 #include "screenlib/menu.h"
 #include "screenlib/screenguard.h"
 

@@ -1,6 +1,6 @@
 // The list screen of one settings section: sixteen named entries to a page.
 // What each section holds is in sections.h; the editors it hands keys to in
-// editors.h.
+// handover.h.
 #pragma once
 
 #include "screenlib/keys.h"

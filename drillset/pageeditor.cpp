@@ -6,6 +6,7 @@
 
 #include "drillset/colourpicker.h"
 #include "screenlib/colours.h"
+#include "screenlib/helpkey.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"

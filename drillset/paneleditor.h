@@ -1,8 +1,7 @@
 // Editing the picture of one panel in a box the size of the menu's panel.
-// EditPanel(n) is declared with the other editors' entry points.
 #pragma once
 
-#include "drillset/editors.h"
-
+// Edits panel n (the list screen's Enter).
+void EditPanel(int n);
 void DrawPanel(int n);  // the panel box and the panel's lines (nothing for n outside 1..30)
 void SavePanel(int n);  // the rows of the panel area back into the panel's lines

@@ -2,11 +2,11 @@
 // (list 1) or B (list 2).
 #pragma once
 
-#include "drillset/editors.h"
 #include "screenlib/keys.h"
 #include "screenlib/settings.h"
 
-// EditPromptList(list, key, n), declared with the other editors: key is what
-// the list screen received (Enter, F9 and F10 act), n the selected line (0
-// when the list shows none).
+// Acts on key, what the list screen received (Enter, F9 and F10 act), for
+// line n of list 1 (list A) or 2 (list B), the selected one (0 when the list
+// shows none).
+void EditPromptList(int list, KeyCode key, int n);
 void EditPromptLine(PString<60>& line, KeyCode& key);

@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "drillset/editors.h"
+#include "drillset/keyboardeditor.h"
+#include "drillset/prompteditor.h"
 #include "screenlib/backend.h"
 #include "screenlib/colours.h"
 #include "screenlib/libstate.h"

@@ -5,6 +5,7 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
+#include "screenlib/helpkey.h"
 
 namespace {
 

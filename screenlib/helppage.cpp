@@ -5,7 +5,6 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
-#include "screenlib/menu.h"
 #include "screenlib/packedarea.h"
 #include "screenlib/screenguard.h"
 #include "screenlib/settings.h"
@@ -25,6 +24,10 @@ std::string HelpPrompt(bool hasPrevious, bool hasNext) {
 }
 
 }  // namespace
+
+std::int16_t currentHelpPage = 0;
+
+void ResetHelpPageState() { currentHelpPage = 0; }
 
 void ShowHelpPage() {
   const HelpPageDef* p = HelpPageAt(currentHelpPage);

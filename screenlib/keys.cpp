@@ -3,7 +3,6 @@
 #include <array>
 
 #include "screenlib/colours.h"
-#include "screenlib/helppage.h"
 #include "screenlib/settings.h"
 
 namespace {
@@ -32,20 +31,6 @@ KeyCode GetKeyCode() {
     }
     SoundBell();
   }
-}
-
-void GetKey(KeyCode& key) {
-  int x = CursorX(), y = CursorY();
-  int colour = currentColour;
-  do {
-    key = GetKeyCode();
-    if (key == KeyF1) {
-      ShowHelpPage();
-      key = 0;
-    }
-    SetColour(colour);
-    MoveCursor(x, y);
-  } while (key == 0);
 }
 
 Byte TranslateKey(Byte ch) {

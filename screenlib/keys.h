@@ -1,5 +1,5 @@
-// Key codes, key reading with F1 help, and translation through the current
-// keyboard definition.
+// Key codes, key reading, and translation through the current keyboard
+// definition.
 #pragma once
 
 #include <initializer_list>
@@ -28,7 +28,6 @@ struct KeySet {
 bool IsControlKey(KeyCode k);  // 8, 13, 27 and 236..255
 KeyCode ExtendedKey(Byte scan);  // 0 where the scan code names no key
 KeyCode GetKeyCode();
-void GetKey(KeyCode& key);
 Byte TranslateKey(Byte ch);
 // Keyboard n when it is a keyboard in use (1..5 with a name); null otherwise,
 // and then keys pass untranslated and text runs left to right.

@@ -4,6 +4,7 @@
 #include "screenlib/console.h"
 #include "screenlib/diskerror.h"
 #include "screenlib/filelayer.h"
+#include "screenlib/helppage.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
 
@@ -13,6 +14,7 @@ void ResetLibraryState() {
   ClearSettings();
   ResetColourState();
   ResetMenuState();
+  ResetHelpPageState();
   ResetDiskErrorState();
   ResetFileLayerState();
 }

@@ -1,3 +1,5 @@
+#include "screenlib/helpkey.h"
+#include "screenlib/helppage.h"
 #include "screenlib/menu.h"
 
 #include <algorithm>
@@ -8,12 +10,8 @@
 #include "screenlib/packedarea.h"
 
 bool wideKeyBar = false;
-std::int16_t currentHelpPage = 0;
 
-void ResetMenuState() {
-  wideKeyBar = false;
-  currentHelpPage = 0;
-}
+void ResetMenuState() { wideKeyBar = false; }
 
 namespace {
 

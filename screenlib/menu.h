@@ -9,8 +9,7 @@
 #include "screenlib/settings.h"
 
 extern bool wideKeyBar;
-extern std::int16_t currentHelpPage;
-void ResetMenuState();  // the narrow key bar, no help page
+void ResetMenuState();  // the narrow key bar
 
 void DrawKeyBar();
 void SetKeyLabel(int k, std::string_view upper, std::string_view lower);

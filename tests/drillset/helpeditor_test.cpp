@@ -6,6 +6,7 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
+#include "screenlib/helppage.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
 #include "screenlib/packedline.h"

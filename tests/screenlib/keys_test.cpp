@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "screenlib/colours.h"
+#include "screenlib/helpkey.h"
+#include "screenlib/helppage.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"

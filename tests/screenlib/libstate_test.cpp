@@ -1,3 +1,4 @@
+#include "screenlib/helppage.h"
 #include "screenlib/libstate.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screenlib/colours.h"
+#include "screenlib/helppage.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"

@@ -1,3 +1,4 @@
+#include "screenlib/helppage.h"
 #include "screenlib/titlescreen.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,12 @@
-#include "drillset/editors.h"
+#include "drillset/handover.h"
 
 #include <string>
+
+#include "drillset/colourpicker.h"
+#include "drillset/helpeditor.h"
+#include "drillset/keyboardeditor.h"
+#include "drillset/paneleditor.h"
+#include "drillset/prompteditor.h"
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"

@@ -1,0 +1,10 @@
+// Reading a key where F1 shows the help page: what every screen that offers
+// help reads its keys with. It sits above both the key reader and the help
+// page.
+#pragma once
+
+#include "screenlib/keys.h"
+
+// The next key but F1, which shows the current help page; the cursor and the
+// colour are as they were before it.
+void GetKey(KeyCode& key);
