@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screenlib/backend.h"
+#include "screenlib/console.h"
 
 // One keystroke of a benchmark.
 struct KeySpec {

@@ -15,6 +15,7 @@
 #include "drillset/keyboardeditor.h"
 #include "drillset/prompteditor.h"
 #include "screenlib/backend.h"
+#include "screenlib/console.h"
 #include "screenlib/colours.h"
 #include "screenlib/libstate.h"
 #include "screenlib/menu.h"

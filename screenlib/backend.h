@@ -3,12 +3,12 @@
 // the programs; the script backend serves the tests.
 #pragma once
 
-#include "screenlib/console.h"
+#include <cstdint>
 
 // One key as the PC keyboard reports it: a character, or 0 and a scan code.
 struct RawKey {
-  Byte ch = 0;
-  Byte scan = 0;
+  std::uint8_t ch = 0;
+  std::uint8_t scan = 0;
 };
 
 class ConsoleBackend {
@@ -16,7 +16,7 @@ class ConsoleBackend {
   virtual ~ConsoleBackend() = default;
   // Shows the 4000 visible bytes of cells and the cursor (screen columns and
   // rows, 1-based).
-  virtual void Present(const Byte* cells, int cursorX, int cursorY) = 0;
+  virtual void Present(const std::uint8_t* cells, int cursorX, int cursorY) = 0;
   virtual bool KeyAvailable() = 0;  // never blocks
   virtual RawKey WaitKey() = 0;     // blocks until a key
   virtual void Bell() = 0;
@@ -25,10 +25,3 @@ class ConsoleBackend {
   // The program ends: restore the terminal, leaving the last screen visible.
   virtual void Finish() = 0;
 };
-
-void SetConsoleBackend(ConsoleBackend* backend);
-ConsoleBackend* GetConsoleBackend();
-// Shows the cells now (done before every blocking key read and pause).
-void PresentScreen();
-// Whether the cells were shown since the console started.
-bool ScreenWasPresented();

@@ -26,6 +26,15 @@ void SaveScreen(ScreenCopy& copy);
 void RestoreScreen(const ScreenCopy& copy);
 inline int CellOffset(int x, int y) { return ((y - 1) * ScreenColumns + (x - 1)) * 2; }
 
+// The backend below (backend.h) that shows the cells and supplies the keys.
+class ConsoleBackend;
+void SetConsoleBackend(ConsoleBackend* backend);
+ConsoleBackend* GetConsoleBackend();
+// Shows the cells now (done before every blocking key read and pause).
+void PresentScreen();
+// Whether the cells were shown since the console started.
+bool ScreenWasPresented();
+
 // --- Screen -----------------------------------------------------------------
 void SetWindow(int x1, int y1, int x2, int y2);
 void ClearWindow();

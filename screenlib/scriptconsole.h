@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screenlib/backend.h"
+#include "screenlib/console.h"
 #include "screenlib/keys.h"
 
 class ScriptConsole : public ConsoleBackend {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screenlib/backend.h"
+#include "screenlib/console.h"
 
 // Starts the terminal backend and makes it the console's backend. Ends the
 // program with run-time error 5 when standard input or output is not a

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screenlib/backend.h"
+#include "screenlib/console.h"
 
 // How long an Esc waits for the rest of a key sequence before it is a key of
 // its own.
