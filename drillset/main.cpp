@@ -1,5 +1,5 @@
 #include "drillset/driver.h"
-#include "screenlib/commandline.h"
+#include "screenlib/program.h"
 #include "screenlib/console.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "fontload/fontnotice.h"
-#include "screenlib/commandline.h"
+#include "screenlib/program.h"
 #include "screenlib/console.h"
 
 namespace {

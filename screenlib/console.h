@@ -126,11 +126,3 @@ struct ProgramHalt {
 // The start-up state: whole-screen window, cursor (1,1), TextAttr 14, all
 // cells blank, no pending scan code, the default disk-error hook.
 void InitConsole();
-// Runs a program body on the terminal backend: takes the command line
-// (--help, --version; anything else ends with 2 before the terminal is
-// touched), starts the console, runs the body, catches ProgramHalt, restores
-// the terminal, prints the report after the program's name and returns the
-// exit code. A program that does not need a terminal (it only leaves a
-// notice) runs its body even where no terminal can be started.
-struct ProgramUsage;
-int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal = true);

@@ -1,3 +1,5 @@
+#include "screenlib/program.h"
+
 #include <cstdio>
 #include <cstring>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "screenlib/commandline.h"
+#include "screenlib/program.h"
 #include "screenlib/console.h"
 #include "waitnote/waitnotice.h"
 

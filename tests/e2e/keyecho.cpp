@@ -5,7 +5,7 @@
 // Ctrl+L (12) clears the row of reports.
 #include <cstdio>
 
-#include "screenlib/commandline.h"
+#include "screenlib/program.h"
 #include "screenlib/console.h"
 
 namespace {
