@@ -547,7 +547,7 @@ TEST_F(SettingsFileTest, LoadIsRefusedWhileAnotherHoldsTheFileAndHoldsItAfterwar
   ASSERT_EQ(LockNamedFile("HEBREW.FIL", other, holder), LockResult::Taken);
   Outcome o = Try(LoadSettings);
   EXPECT_EQ(o.code, 5);
-  EXPECT_EQ(o.report, "Runtime error 5: HEBREW.FIL is in use by drillset_tests (process " +
+  EXPECT_EQ(o.report, "Runtime error 5: HEBREW.FIL is in use by " + OwnProcessName() + " (process " +
                           std::to_string(::getpid()) + "); end that one first");
   EXPECT_TRUE(menus[3].title.Empty()) << "settings were read under another's lock";
   ::close(other);

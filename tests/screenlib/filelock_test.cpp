@@ -25,7 +25,7 @@ TEST_F(FileLockTest, SecondOpenIsRefusedAndToldWhoHoldsItUntilTheFirstCloses) {
   ::close(Open());
   ASSERT_FALSE(TryLockFile(second, holder));
   EXPECT_EQ(holder.pid, ::getpid());
-  EXPECT_EQ(HolderText(holder), "screenlib_tests (process " + std::to_string(::getpid()) + ")");
+  EXPECT_EQ(HolderText(holder), OwnProcessName() + " (process " + std::to_string(::getpid()) + ")");
   const int reader = Open(O_RDONLY);
   EXPECT_FALSE(TryLockFile(reader, holder)) << "a reader took the lock beside a writer";
   ::close(first);

@@ -100,3 +100,9 @@ std::string TestName(std::string_view text) {
   }
   return name.empty() ? "Case" : name;
 }
+
+std::string OwnProcessName() {
+  std::string name = ReadFileBytes("/proc/self/comm");
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}

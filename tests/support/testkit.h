@@ -63,6 +63,9 @@ inline std::string AttrPicture(const ScreenCopy& shot, const Area& area, AttrLeg
 // A test name made of any text: letters and digits kept, words joined in
 // capitals ("a single blank kept" -> "ASingleBlankKept").
 std::string TestName(std::string_view text);
+// This process's name as the system reports it to other processes (the lock
+// holder's name in refusals): the test program's name, cut to 15 bytes.
+std::string OwnProcessName();
 // Names parameterised cases by their `name` member.
 struct NamedCase {
   template <class Case>

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "screenlib/filelock.h"
+#include "tests/support/testkit.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
 
@@ -50,7 +51,7 @@ TEST(ToolFiles, BuildIsRefusedWhileAnotherProgramHoldsTheTarget) {
   ASSERT_EQ(LockNamedFile(target, held, holder), LockResult::Taken);
   std::string out, err;
   EXPECT_EQ(RunTool({"build", SampleJsonPath(), target}, out, err), 1);
-  EXPECT_EQ(err, "drillsettings: " + target + ": in use by tools_tests (process " + std::to_string(::getpid()) +
+  EXPECT_EQ(err, "drillsettings: " + target + ": in use by " + OwnProcessName() + " (process " + std::to_string(::getpid()) +
                      "); end that one first\n");
   EXPECT_EQ(ReadBytesOf(target), "old");
   ::close(held);
