@@ -79,6 +79,18 @@ void OpenCell(int x, int y, int end, int dir) {
 // Read again at every key, so a keyboard change acts on the next one.
 int Direction() { return KeyboardLeftToRight(currentKeyboard) ? 1 : -1; }
 
+// Where typing goes on to at the end of row y's text: the cell after its last
+// character in the writing direction (blank cells of any colour are not text),
+// the row's first cell when it has none, its last cell when it is full.
+int TextEnd(int y, int start, int end, int dir) {
+  int next = start;
+  for (int i = start;; i += dir) {
+    if (Cell(i, y)[0] != ' ') next = i == end ? end : i + dir;
+    if (i == end) break;
+  }
+  return next;
+}
+
 }  // namespace
 
 void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte background, const KeySet& exitKeys,
@@ -97,6 +109,7 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
     GetKey(key);
     key = TranslateKey(key);
     const int dir = Direction();
+    const int start = dir == 1 ? area.x : area.Right();
     const int end = dir == 1 ? area.Right() : area.x;
     switch (key) {
       case KeyF2:
@@ -128,8 +141,14 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
         DeleteCell(x, y, end, dir);
         break;
       case KeyEnter:
-        x = dir == 1 ? area.x : area.Right();
+        x = start;
         ++y;
+        break;
+      case KeyHome:
+        x = start;
+        break;
+      case KeyEnd:
+        x = TextEnd(y, start, end, dir);
         break;
       case KeyF5:
         PickColour(0, state.paintAttr, paintLabelColumn, StatusRow, paintLabel);

@@ -109,6 +109,40 @@ TEST_F(PageEditorTest, F6TogglesPaintAndInsTogglesInsertOnTheStatusLine) {
   EXPECT_EQ(AttrAt(12, 5), areaAttr);
 }
 
+// Home and End go to the start of the row and to the end of its text, both
+// taken in the writing direction; typing then goes on from there.
+struct HomeEndCase {
+  const char* name;
+  bool rightToLeft;
+  const char* row;  // the first row before the keys, blanks as blanks
+  KeyCode key;
+  const char* after;  // the row after the key and one typed 'x'
+};
+
+class HomeEndTest : public PageEditorTest, public ::testing::WithParamInterface<HomeEndCase> {};
+
+TEST_P(HomeEndTest, MovesInTheWritingDirection) {
+  const HomeEndCase& c = GetParam();
+  for (int i = 0; i < area.w; ++i) ScreenCells[CellOffset(area.x + i, area.y)] = static_cast<Byte>(c.row[i]);
+  if (c.rightToLeft) RightToLeft();
+  state.x = 12;
+  Edit({c.key, 'x'});
+  EXPECT_EQ(Row(area.y), c.after);
+  EXPECT_EQ(Row(area.y + 1), ".....") << "the cursor left its row";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HomeEndTest,
+    ::testing::Values(HomeEndCase{"HomeLeftToRight", false, "ab c ", KeyHome, "xb c "},
+                      HomeEndCase{"HomeRightToLeft", true, " c ba", KeyHome, " c bx"},
+                      HomeEndCase{"EndLeftToRight", false, "ab c ", KeyEnd, "ab cx"},
+                      HomeEndCase{"EndRightToLeft", true, " c ba", KeyEnd, "xc ba"},
+                      HomeEndCase{"EndOfABlankRowIsItsStartLeftToRight", false, "     ", KeyEnd, "x    "},
+                      HomeEndCase{"EndOfABlankRowIsItsStartRightToLeft", true, "     ", KeyEnd, "    x"},
+                      HomeEndCase{"EndOfAFullRowIsItsLastCell", false, "abcde", KeyEnd, "abcdx"},
+                      HomeEndCase{"EndOfAFullRowIsItsLastCellRightToLeft", true, "abcde", KeyEnd, "xbcde"}),
+    NamedCase{});
+
 TEST_F(PageEditorTest, InsertOnAFullRowDropsTheEndCell) {
   for (int x = area.x; x <= area.Right(); ++x) ScreenCells[CellOffset(x, 5)] = static_cast<Byte>('1' + x - area.x);
   ScreenCells[CellOffset(11, 5) + 1] = 0x2A;
