@@ -69,6 +69,14 @@ int DisplayCodePage() {
   return v && std::strcmp(v, "437") == 0 ? 437 : 862;
 }
 
+std::string CodePageSettingError() {
+  const char* v = std::getenv("DRILL_CODEPAGE");
+  if (!v || !*v || std::strcmp(v, "862") == 0 || std::strcmp(v, "437") == 0) return {};
+  return std::string("DRILL_CODEPAGE=") + v +
+         " is not a code page this suite can show; set it to 862 (Hebrew letters, the default) or 437 (the plain PC "
+         "character set), or leave it unset";
+}
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);

@@ -15,6 +15,9 @@ char32_t GlyphOf(Byte b, int codePage);
 // control code points, which are keys, not glyphs).
 int ByteOfGlyph(char32_t ch, int codePage);
 int DisplayCodePage();  // from DRILL_CODEPAGE: 437, otherwise 862
+// Empty where DRILL_CODEPAGE is unset, empty, 862 or 437; otherwise the
+// message that refuses it, naming the code pages there are.
+std::string CodePageSettingError();
 
 // Appends the UTF-8 form of ch.
 void AppendUtf8(std::string& out, char32_t ch);

@@ -9,6 +9,7 @@
 #include "screenlib/backend.h"
 #include "screenlib/commandline.h"
 #include "screenlib/console.h"
+#include "screenlib/glyphs.h"
 #include "screenlib/terminal.h"
 
 namespace {
@@ -31,6 +32,12 @@ int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(
   std::fputs(out.c_str(), stdout);
   std::fputs(err.c_str(), stderr);
   if (status != RunTheProgram) return std::fflush(stdout) == 0 ? status : 1;
+  // Refused before the terminal is touched; the notice that only stays on the
+  // screen shows anyway (it holds no byte the code pages differ in).
+  if (const std::string wrong = CodePageSettingError(); !wrong.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.name, wrong.c_str());
+    if (needsTerminal) return 2;
+  }
   ConsoleBackend* terminal = nullptr;
   ProgramHalt end;
   bool reportBelowScreen = false;

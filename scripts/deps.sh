@@ -1,5 +1,7 @@
 # Makes sure the Debian packages the build needs are installed: installs them
-# with apt-get when run as root, otherwise names them and stops.
+# with apt-get when run as root, otherwise names them and stops; then that
+# the programs the scripts run are on PATH, naming the package of a missing
+# one.
 # Usage: . scripts/deps.sh; drill_need_packages pkg...
 drill_need_packages() {
   local missing=()
@@ -25,11 +27,31 @@ drill_need_packages() {
   fi
 }
 
+# The programs the scripts run, each with the package that provides it.
+DRILL_PROGRAMS=(c++:g++ cmake:cmake ninja:ninja-build pkg-config:pkg-config)
+DRILL_TEST_PROGRAMS=(clang++:clang tmux:tmux groff:groff-base clang-format:clang-format clang-tidy:clang-tidy)
+
+# drill_need_programs prog:package...: stops, naming the package, where a
+# program is not on PATH (installed elsewhere, or PATH cut short).
+drill_need_programs() {
+  local entry missing=0
+  for entry in "$@"; do
+    if ! command -v "${entry%%:*}" >/dev/null 2>&1; then
+      echo "The program ${entry%%:*} is needed but not on PATH (PATH=$PATH)." >&2
+      echo "  It comes with the Debian package ${entry#*:}: install it, or add the folder that holds it to PATH." >&2
+      missing=1
+    fi
+  done
+  return $missing
+}
+
 # What building and running the programs needs (libpng and GNU Unifont for the
 # settings tool's pictures, which the build renders too).
 DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev libfribidi-dev
   libpng-dev unifont)
 # What the tests need on top: the test and benchmark libraries, tmux for the
 # end-to-end tests, clang for the sanitizer and fuzzing build, groff for
-# checking the manual pages.
-DRILL_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev groff-base)
+# checking the manual pages, clang-format and clang-tidy for the committed
+# format and lint settings.
+DRILL_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev groff-base clang-format
+  clang-tidy)

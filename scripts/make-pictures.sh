@@ -7,6 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . scripts/deps.sh
 drill_need_packages "${DRILL_BUILD_PACKAGES[@]}"
+drill_need_programs "${DRILL_PROGRAMS[@]}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build pictures >/dev/null

@@ -6,10 +6,32 @@
 # output and the script stops with a failure. A fuzz target that finds a
 # fault keeps the input in build-asan/fuzz-artifacts/.
 set -euo pipefail
+usage() {
+  cat <<'USAGE'
+Usage: scripts/test-all.sh
+
+Builds the suite twice (a normal build in build/, one with AddressSanitizer
+and UndefinedBehaviorSanitizer in build-asan/) and runs every test on both,
+the end-to-end tests in tmux among them, then each fuzz target for a while.
+One line per stage; the first stage that fails shows its whole output.
+
+  -h, --help  show this text
+
+Environment: DRILL_JOBS, how many compile and test jobs run at once
+(default: the number of processors); DRILL_FUZZ_SECONDS, how long each fuzz
+target runs (default 60).
+USAGE
+}
+case "${1:-}" in
+  "") ;;
+  -h | --help) usage; exit 0 ;;
+  *) echo "test-all.sh: unknown argument: $1" >&2; usage >&2; exit 2 ;;
+esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . scripts/deps.sh
 drill_need_packages "${DRILL_BUILD_PACKAGES[@]}" "${DRILL_TEST_PACKAGES[@]}"
+drill_need_programs "${DRILL_PROGRAMS[@]}" "${DRILL_TEST_PROGRAMS[@]}"
 
 jobs=${DRILL_JOBS:-$(nproc)}
 fuzz_seconds=${DRILL_FUZZ_SECONDS:-60}

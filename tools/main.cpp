@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "screenlib/glyphs.h"
 #include "tools/picturecommands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (const std::string wrong = CodePageSettingError(); !wrong.empty()) {
+    std::fprintf(stderr, "drillsettings: %s\n", wrong.c_str());
+    return 2;
+  }
   std::string out, err;
   int status = RunSettingsTool(args, out, err);
   std::fwrite(out.data(), 1, out.size(), stdout);

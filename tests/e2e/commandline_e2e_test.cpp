@@ -28,9 +28,9 @@ struct CommandLineE2E : ::testing::Test {
     fs::copy_file(fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL", folder / "HEBREW.FIL");
   }
 
-  Ran Run(const std::string& program, const std::string& args) {
+  Ran Run(const std::string& program, const std::string& args, const std::string& environment = "") {
     Ran r;
-    std::string command = "cd " + folder.string() + " && " + ProgramPath(program) + " " + args +
+    std::string command = "cd " + folder.string() + " && " + environment + " " + ProgramPath(program) + " " + args +
                           " </dev/null >out 2>err";
     int status = std::system(command.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -83,6 +83,26 @@ TEST_F(CommandLineE2E, AnyOtherArgumentIsRefusedBeforeTheProgramStarts) {
   ASSERT_EQ(stat((folder / "HEBREW.FIL").c_str(), &after), 0);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadFileBytes(folder / "HEBREW.FIL"), bytes);
+}
+
+// A code page the suite cannot show is refused by name before anything
+// starts; the wait notice, which holds no byte the code pages differ in,
+// says so and shows anyway.
+TEST_F(CommandLineE2E, AnUnknownCodePageIsRefusedNamingTheOnesThereAre) {
+  const std::string bytes = ReadFileBytes(folder / "HEBREW.FIL");
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    Ran r = Run(program, std::string(program) == "drillsettings" ? "dump HEBREW.FIL" : "", "DRILL_CODEPAGE=850");
+    EXPECT_EQ(r.status, std::string(program) == "waitnote" ? 0 : 2);
+    EXPECT_EQ(r.err.rfind(std::string(program) + ": DRILL_CODEPAGE=850 is not a code page", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("862"), std::string::npos);
+    EXPECT_NE(r.err.find("437"), std::string::npos);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+    if (std::string(program) == "drillsettings") {
+      EXPECT_EQ(r.out, "");
+    }
+  }
   EXPECT_EQ(ReadFileBytes(folder / "HEBREW.FIL"), bytes);
 }
 

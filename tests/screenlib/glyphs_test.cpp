@@ -67,8 +67,13 @@ TEST(Glyphs, CodePageFromTheEnvironment) {
   EXPECT_EQ(DisplayCodePage(), 862);
   setenv("DRILL_CODEPAGE", "437", 1);
   EXPECT_EQ(DisplayCodePage(), 437);
+  EXPECT_EQ(CodePageSettingError(), "");
   setenv("DRILL_CODEPAGE", "850", 1);
   EXPECT_EQ(DisplayCodePage(), 862);
+  EXPECT_NE(CodePageSettingError().find("DRILL_CODEPAGE=850 is not a code page"), std::string::npos);
+  EXPECT_NE(CodePageSettingError().find("862"), std::string::npos);
+  setenv("DRILL_CODEPAGE", "", 1);
+  EXPECT_EQ(CodePageSettingError(), "");
   if (saved) {
     setenv("DRILL_CODEPAGE", keep.c_str(), 1);
   } else {
