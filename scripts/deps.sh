@@ -52,6 +52,6 @@ DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-j
 # What the tests need on top: the test and benchmark libraries, tmux for the
 # end-to-end tests, clang for the sanitizer and fuzzing build, groff for
 # checking the manual pages, clang-format and clang-tidy for the committed
-# format and lint settings.
+# format and lint settings, dpkg-dev for checking the Debian package.
 DRILL_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev groff-base clang-format
-  clang-tidy)
+  clang-tidy dpkg-dev)
