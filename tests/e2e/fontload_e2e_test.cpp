@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -190,5 +194,68 @@ TEST_F(FontloadE2E, OutOfPaperAbortNoReturnsAndAbortYesEnds) {
   EXPECT_EQ(lines[25].rfind("fontload: Aborted: printer /dev/full: write failed (No space left on device)", 0), 0u)
       << lines[25];
 }
+
+// A process that has ended, reaped or not: a zombie has run all it will.
+bool Ended(pid_t pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X';
+}
+
+struct EndingSignal {
+  int sig;
+  const char* name;
+};
+
+void PrintTo(const EndingSignal& c, std::ostream* os) { *os << "SIG" << c.name; }
+
+class FontloadEndedBySignal : public FontloadE2E, public ::testing::WithParamInterface<EndingSignal> {};
+
+// A queue's client queues what it got at the end of its input: a signal that
+// ends fontload mid-transfer stops the command first, so nothing half-sent
+// is queued. The command here writes its job out only after a normal end of
+// input, and holds still at a gate until the test opens it, so the font
+// (three pipes' worth) cannot all be sent before the signal comes.
+TEST_P(FontloadEndedBySignal, MidTransferQueuesNothing) {
+  std::string big;
+  for (size_t i = 0; i < 200000; ++i) big += static_cast<char>(i * 7 + i / 251);
+  WriteFileBytes(dir / "PROHEB.PRO", big);
+  ASSERT_EQ(::mkfifo((dir / "gate").c_str(), 0600), 0);
+  auto s = Start("|echo $PPID > fontload.pid; echo $$ > command.pid; cat gate > /dev/null; cat > tmp && mv tmp out");
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->SendKeys({"Enter"});
+  pid_t fontload = 0, command = 0;
+  for (int i = 0; i < 250 && command <= 0; ++i) {
+    ::usleep(20000);
+    std::ifstream f(dir / "fontload.pid"), c(dir / "command.pid");
+    f >> fontload;
+    c >> command;
+  }
+  ASSERT_GT(fontload, 0);
+  ASSERT_GT(command, 0);
+
+  ASSERT_EQ(::kill(fontload, GetParam().sig), 0);
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 128 + GetParam().sig);
+  // A command still there goes on now, to the end of its input.
+  const int gate = ::open((dir / "gate").c_str(), O_WRONLY | O_NONBLOCK);
+  if (gate >= 0) ::close(gate);
+  for (int i = 0; i < 250 && !Ended(command); ++i) ::usleep(20000);
+  ASSERT_TRUE(Ended(command));
+  EXPECT_FALSE(fs::exists(dir / "out")) << fs::file_size(dir / "out") << " of 200000 bytes queued";
+  EXPECT_FALSE(fs::exists(dir / "tmp"));
+  // Ended as that signal ends it: the notice stays on the screen, above the
+  // line the shell gets.
+  EXPECT_NE(s->Capture().find("In order for the Hebrew drill program to print"), std::string::npos) << s->Capture();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FontloadEndedBySignal,
+                         ::testing::Values(EndingSignal{SIGHUP, "HUP"}, EndingSignal{SIGTERM, "TERM"},
+                                           EndingSignal{SIGINT, "INT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
