@@ -116,6 +116,24 @@ TEST_F(FontloadE2E, MissingFontReportsBelowTheWholeNotice) {
       << s->Capture();
 }
 
+// A terminal of just 25 rows has no row below the screen: the report takes
+// the blank rows under the notice rather than scroll it up.
+TEST_F(FontloadE2E, MissingFontOn25RowsReportsUnderTheNoticeInPlace) {
+  fs::remove(dir / "PROHEB.PRO");
+  auto s = Start((dir / "printer.out").string());
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->SendKeys({"Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 2);
+  std::vector<std::string> lines = s->Lines();
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(Row(*s, 6, 10, 10), "╔");
+  EXPECT_EQ(Row(*s, 7, 12, 57), "In order for the Hebrew drill program to print");
+  EXPECT_EQ(Row(*s, 16, 10, 10), "╚");
+  EXPECT_EQ(lines[16].rfind("fontload: Runtime error 2: PROHEB.PRO could not be opened", 0), 0u) << s->Capture();
+}
+
 TEST_F(FontloadE2E, NoSendsNothing) {
   fs::path printer = dir / "printer.out";
   auto s = Start(printer.string());
@@ -194,6 +212,99 @@ TEST_F(FontloadE2E, OutOfPaperAbortNoReturnsAndAbortYesEnds) {
   EXPECT_EQ(lines[25].rfind("fontload: Aborted: printer /dev/full: write failed (No space left on device)", 0), 0u)
       << lines[25];
 }
+
+struct AbortedOnTerminal {
+  const char* name;
+  const char* printer;
+  const char* errorText;  // in the error box
+  const char* errorLine;  // row 10 of the box, columns 24..40
+  int rows;               // of the terminal
+  int reportRow;          // where the report starts
+  std::string report;     // as the terminal shows it, wrapped at 80 columns
+};
+
+void PrintTo(const AbortedOnTerminal& c, std::ostream* os) { *os << c.name; }
+
+class FontloadAbortReport : public FontloadE2E, public ::testing::WithParamInterface<AbortedOnTerminal> {};
+
+// The "Program Aborted" box stays where it was drawn, and the report comes
+// under it whole: below the screen where the terminal has rows below it, on
+// the blank rows of the screen where it has none (from row 23, where the
+// abort leaves the cursor, or higher for a report of more lines).
+TEST_P(FontloadAbortReport, LeavesTheBoxInPlace) {
+  const AbortedOnTerminal& c = GetParam();
+  auto s = Start(c.printer);
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  if (c.rows != 25) s->Resize(80, c.rows);
+  s->SendKeys({"Enter"});
+  ASSERT_TRUE(s->WaitForText(c.errorText)) << s->Capture();
+  s->SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(s->WaitForText("Warning : Aborting an error will")) << s->Capture();
+  s->SendKeys({"Y", "Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+
+  // The screen expected, one glyph a cell.
+  std::vector<std::vector<std::string>> want(static_cast<size_t>(c.rows), std::vector<std::string>(80, " "));
+  auto put = [&](int y, int x, const std::vector<std::string>& glyphs) {
+    for (const std::string& g : glyphs) want[static_cast<size_t>(y - 1)][static_cast<size_t>(x++ - 1)] = g;
+  };
+  auto text = [](const std::string& t) {
+    std::vector<std::string> glyphs;
+    for (char ch : t) glyphs.emplace_back(1, ch);
+    return glyphs;
+  };
+  auto frame = [](const char* left, const char* inner, const char* right) {
+    std::vector<std::string> glyphs(40, inner);
+    glyphs.front() = left;
+    glyphs.back() = right;
+    return glyphs;
+  };
+  put(9, 20, frame("╔", "═", "╗"));
+  for (int y = 10; y <= 12; ++y) put(y, 20, frame("║", " ", "║"));
+  put(13, 20, frame("╚", "═", "╝"));
+  put(10, 24, text(c.errorLine));
+  put(12, 24, text("Program Aborted"));
+  int row = c.reportRow;
+  for (size_t at = 0; at < c.report.size(); at += 80, ++row) {
+    ASSERT_LE(row, c.rows);
+    put(row, 1, text(c.report.substr(at, 80)));
+  }
+  const std::vector<std::string> lines = s->Lines();
+  ASSERT_EQ(lines.size(), want.size());
+  for (size_t y = 0; y < want.size(); ++y) {
+    std::string line;
+    for (const std::string& g : want[y]) line += g;
+    EXPECT_EQ(lines[y], line) << "row " << y + 1;
+  }
+  const TermScreen cells = Cells(*s);
+  EXPECT_EQ(PcForeground(cells[8][19]), 4) << "frame";
+  EXPECT_EQ(PcForeground(cells[11][23]), 15) << "Program Aborted";
+  int column = 0, cursorRow = 0;
+  ASSERT_TRUE(s->Cursor(column, cursorRow));
+  EXPECT_EQ(cursorRow, row);
+  EXPECT_EQ(column, 1);
+}
+
+const std::string longWhy = "lp: the queue laser is not accepting jobs now, try again later";
+const std::string longFailure = "|cat > /dev/null; echo " + longWhy + " >&2; exit 1";
+const std::string fullReport = "fontload: Aborted: printer /dev/full: write failed (No space left on device)";
+const std::string longReport =
+    "fontload: Aborted: printer " + longFailure + ": failed (exit status 1: " + longWhy + ")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, FontloadAbortReport,
+    ::testing::Values(
+        AbortedOnTerminal{"OutOfPaperOn25Rows", "/dev/full", "Printer out of paper", "Dos error :   9  ", 25, 23,
+                          fullReport},
+        AbortedOnTerminal{"OutOfPaperOn30Rows", "/dev/full", "Printer out of paper", "Dos error :   9  ", 30, 26,
+                          fullReport},
+        // Three rows: moved up one, so that the line after it does not scroll.
+        AbortedOnTerminal{"LongReportOn25Rows", longFailure.c_str(), "General failure", "Dos error :  12  ", 25,
+                          22, longReport},
+        AbortedOnTerminal{"LongReportOn30Rows", longFailure.c_str(), "General failure", "Dos error :  12  ", 30,
+                          26, longReport}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A process that has ended, reaped or not: a zombie has run all it will.
 bool Ended(pid_t pid) {
