@@ -24,4 +24,6 @@ class ConsoleBackend {
   virtual void Tone(int hz) = 0;  // 0 stops the tone
   // The program ends: restore the terminal, leaving the last screen visible.
   virtual void Finish() = 0;
+  // The size of the terminal the screen is shown on, where there is one.
+  virtual bool TerminalSize(int& /*rows*/, int& /*columns*/) { return false; }
 };

@@ -97,6 +97,7 @@ void MoveCursor(int x, int y) {
 
 int CursorX() { return cursorX - window.x1 + 1; }
 int CursorY() { return cursorY - window.y1 + 1; }
+int CursorRow() { return cursorY; }
 
 void SetForeground(int colour) {
   TextAttr = static_cast<Byte>((TextAttr & 0x70) | (colour & 0x0F));

@@ -43,6 +43,7 @@ void InsertLine();
 void MoveCursor(int x, int y);
 int CursorX();  // relative to the window
 int CursorY();
+int CursorRow();  // on the whole screen, whatever the window
 void SetForeground(int colour);
 void SetBackground(int colour);
 // Writes the bytes at the cursor in TextAttr; a width above the length pads in

@@ -10,11 +10,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 extern char** environ;
 
 namespace {
+
+// The process group of the command that runs, for the fatal-signal handlers.
+// It is set only while the command's shell is not reaped, so it never names a
+// number the system may have given to another process since.
+static_assert(sizeof(sig_atomic_t) >= sizeof(pid_t));
+volatile sig_atomic_t runningGroup = 0;
 
 // Status of a shell that could not find (127) or run (126) the command.
 constexpr int NotFoundStatus = 127, NotRunnableStatus = 126;
@@ -24,6 +31,14 @@ constexpr off_t OutputTail = 400;
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
+}
+
+// Ends the command's whole group (the shell and what it started) before its
+// input is closed, so that it never sees the end of a job cut short.
+void KillGroup(pid_t group) { ::kill(-group, SIGKILL); }
+
+void Forget(pid_t pid) {
+  if (runningGroup == pid) runningGroup = 0;
 }
 
 void Clear(PrintCommand& command) {
@@ -110,7 +125,14 @@ int StartPrintCommand(PrintCommand& command, const std::string& text) {
   std::string commandText = text;
   char* argv[] = {sh, dashC, commandText.data(), nullptr};
   pid_t pid = -1;
+  // No signal may end us between the start and the note of the group: the
+  // command would outlive us and take what it got for a whole job.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
   const int err = ::posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
+  if (err == 0) runningGroup = pid;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   ::close(pipeFds[0]);
@@ -130,14 +152,21 @@ PrintCommandEnd AwaitPrintCommand(PrintCommand& command, int timeoutMs) {
   CloseFd(command.input);
   const long deadline = NowMs() + timeoutMs;
   for (;;) {
-    int status = 0;
-    const pid_t got = ::waitpid(command.pid, &status, WNOHANG);
-    if (got == command.pid) {
+    // Seen ended but not reaped yet, so the group is forgotten while its
+    // number still cannot be anyone else's.
+    siginfo_t info{};
+    const int seen = ::waitid(P_PID, static_cast<id_t>(command.pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (seen == 0 && info.si_pid == command.pid) {
+      Forget(command.pid);
+      int status = 0;
+      while (::waitpid(command.pid, &status, 0) < 0 && errno == EINTR) {
+      }
       PrintCommandEnd end = EndOf(command, status);
       Clear(command);
       return end;
     }
-    if (got < 0 && errno != EINTR) {
+    if (seen < 0 && errno != EINTR) {
+      Forget(command.pid);
       PrintCommandEnd end;
       end.ended = true;
       end.reason = std::string("lost (") + std::strerror(errno) + ")";
@@ -152,10 +181,16 @@ PrintCommandEnd AwaitPrintCommand(PrintCommand& command, int timeoutMs) {
 
 void CancelPrintCommand(PrintCommand& command) {
   if (command.pid > 0) {
-    ::kill(-command.pid, SIGKILL);
+    KillGroup(command.pid);
+    Forget(command.pid);
     int status;
     while (::waitpid(command.pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
   Clear(command);
+}
+
+void CancelPrintCommandOnSignal() {
+  const pid_t group = runningGroup;
+  if (group > 0) KillGroup(group);
 }

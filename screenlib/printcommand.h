@@ -30,3 +30,7 @@ PrintCommandEnd AwaitPrintCommand(PrintCommand& command, int timeoutMs);
 // Ends the command and its children at once, without giving it the end of
 // its input, so that a job cut short is not printed half.
 void CancelPrintCommand(PrintCommand& command);
+// The same for a program ended by a signal, from its handler: the running
+// command's group is killed (async-signal-safe; nothing else is touched), and
+// its input closes only as the program ends, after the command is gone.
+void CancelPrintCommandOnSignal();

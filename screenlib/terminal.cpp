@@ -89,6 +89,13 @@ class TerminalBackend : public ConsoleBackend {
 
   void Finish() override { session_.reset(); }
 
+  bool TerminalSize(int& rows, int& columns) override {
+    if (!session_) return false;
+    rows = session_->screen.Rows();
+    columns = session_->screen.Columns();
+    return true;
+  }
+
  private:
   std::optional<TerminalSession> session_;
 };

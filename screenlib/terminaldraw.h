@@ -28,6 +28,8 @@ class TerminalScreen {
   // a suspension): drawn again whole, once.
   void Resized();
   bool TooSmall() const { return tooSmall_; }
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
   void Bell();
 
   // What gives the terminal back to the shell, and what takes it again.

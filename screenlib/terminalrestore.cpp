@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "screenlib/printcommand.h"
+
 namespace {
 
 constexpr int fatalSignals[] = {
@@ -71,6 +73,9 @@ void Leave() {
 
 void OnFatalSignal(int sig) {
   int savedErrno = errno;
+  // A print job cut short must not be printed half: its command goes before
+  // our end closes its input.
+  CancelPrintCommandOnSignal();
   Leave();
   errno = savedErrno;
   // SA_RESETHAND put the default action back: the signal ends the process as

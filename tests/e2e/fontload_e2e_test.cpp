@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,6 +116,24 @@ TEST_F(FontloadE2E, MissingFontReportsBelowTheWholeNotice) {
       << s->Capture();
 }
 
+// A terminal of just 25 rows has no row below the screen: the report takes
+// the blank rows under the notice rather than scroll it up.
+TEST_F(FontloadE2E, MissingFontOn25RowsReportsUnderTheNoticeInPlace) {
+  fs::remove(dir / "PROHEB.PRO");
+  auto s = Start((dir / "printer.out").string());
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->SendKeys({"Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 2);
+  std::vector<std::string> lines = s->Lines();
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(Row(*s, 6, 10, 10), "╔");
+  EXPECT_EQ(Row(*s, 7, 12, 57), "In order for the Hebrew drill program to print");
+  EXPECT_EQ(Row(*s, 16, 10, 10), "╚");
+  EXPECT_EQ(lines[16].rfind("fontload: Runtime error 2: PROHEB.PRO could not be opened", 0), 0u) << s->Capture();
+}
+
 TEST_F(FontloadE2E, NoSendsNothing) {
   fs::path printer = dir / "printer.out";
   auto s = Start(printer.string());
@@ -190,5 +212,161 @@ TEST_F(FontloadE2E, OutOfPaperAbortNoReturnsAndAbortYesEnds) {
   EXPECT_EQ(lines[25].rfind("fontload: Aborted: printer /dev/full: write failed (No space left on device)", 0), 0u)
       << lines[25];
 }
+
+struct AbortedOnTerminal {
+  const char* name;
+  const char* printer;
+  const char* errorText;  // in the error box
+  const char* errorLine;  // row 10 of the box, columns 24..40
+  int rows;               // of the terminal
+  int reportRow;          // where the report starts
+  std::string report;     // as the terminal shows it, wrapped at 80 columns
+};
+
+void PrintTo(const AbortedOnTerminal& c, std::ostream* os) { *os << c.name; }
+
+class FontloadAbortReport : public FontloadE2E, public ::testing::WithParamInterface<AbortedOnTerminal> {};
+
+// The "Program Aborted" box stays where it was drawn, and the report comes
+// under it whole: below the screen where the terminal has rows below it, on
+// the blank rows of the screen where it has none (from row 23, where the
+// abort leaves the cursor, or higher for a report of more lines).
+TEST_P(FontloadAbortReport, LeavesTheBoxInPlace) {
+  const AbortedOnTerminal& c = GetParam();
+  auto s = Start(c.printer);
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  if (c.rows != 25) s->Resize(80, c.rows);
+  s->SendKeys({"Enter"});
+  ASSERT_TRUE(s->WaitForText(c.errorText)) << s->Capture();
+  s->SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(s->WaitForText("Warning : Aborting an error will")) << s->Capture();
+  s->SendKeys({"Y", "Enter"});
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+
+  // The screen expected, one glyph a cell.
+  std::vector<std::vector<std::string>> want(static_cast<size_t>(c.rows), std::vector<std::string>(80, " "));
+  auto put = [&](int y, int x, const std::vector<std::string>& glyphs) {
+    for (const std::string& g : glyphs) want[static_cast<size_t>(y - 1)][static_cast<size_t>(x++ - 1)] = g;
+  };
+  auto text = [](const std::string& t) {
+    std::vector<std::string> glyphs;
+    for (char ch : t) glyphs.emplace_back(1, ch);
+    return glyphs;
+  };
+  auto frame = [](const char* left, const char* inner, const char* right) {
+    std::vector<std::string> glyphs(40, inner);
+    glyphs.front() = left;
+    glyphs.back() = right;
+    return glyphs;
+  };
+  put(9, 20, frame("╔", "═", "╗"));
+  for (int y = 10; y <= 12; ++y) put(y, 20, frame("║", " ", "║"));
+  put(13, 20, frame("╚", "═", "╝"));
+  put(10, 24, text(c.errorLine));
+  put(12, 24, text("Program Aborted"));
+  int row = c.reportRow;
+  for (size_t at = 0; at < c.report.size(); at += 80, ++row) {
+    ASSERT_LE(row, c.rows);
+    put(row, 1, text(c.report.substr(at, 80)));
+  }
+  const std::vector<std::string> lines = s->Lines();
+  ASSERT_EQ(lines.size(), want.size());
+  for (size_t y = 0; y < want.size(); ++y) {
+    std::string line;
+    for (const std::string& g : want[y]) line += g;
+    EXPECT_EQ(lines[y], line) << "row " << y + 1;
+  }
+  const TermScreen cells = Cells(*s);
+  EXPECT_EQ(PcForeground(cells[8][19]), 4) << "frame";
+  EXPECT_EQ(PcForeground(cells[11][23]), 15) << "Program Aborted";
+  int column = 0, cursorRow = 0;
+  ASSERT_TRUE(s->Cursor(column, cursorRow));
+  EXPECT_EQ(cursorRow, row);
+  EXPECT_EQ(column, 1);
+}
+
+const std::string longWhy = "lp: the queue laser is not accepting jobs now, try again later";
+const std::string longFailure = "|cat > /dev/null; echo " + longWhy + " >&2; exit 1";
+const std::string fullReport = "fontload: Aborted: printer /dev/full: write failed (No space left on device)";
+const std::string longReport =
+    "fontload: Aborted: printer " + longFailure + ": failed (exit status 1: " + longWhy + ")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, FontloadAbortReport,
+    ::testing::Values(
+        AbortedOnTerminal{"OutOfPaperOn25Rows", "/dev/full", "Printer out of paper", "Dos error :   9  ", 25, 23,
+                          fullReport},
+        AbortedOnTerminal{"OutOfPaperOn30Rows", "/dev/full", "Printer out of paper", "Dos error :   9  ", 30, 26,
+                          fullReport},
+        // Three rows: moved up one, so that the line after it does not scroll.
+        AbortedOnTerminal{"LongReportOn25Rows", longFailure.c_str(), "General failure", "Dos error :  12  ", 25,
+                          22, longReport},
+        AbortedOnTerminal{"LongReportOn30Rows", longFailure.c_str(), "General failure", "Dos error :  12  ", 30,
+                          26, longReport}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A process that has ended, reaped or not: a zombie has run all it will.
+bool Ended(pid_t pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X';
+}
+
+struct EndingSignal {
+  int sig;
+  const char* name;
+};
+
+void PrintTo(const EndingSignal& c, std::ostream* os) { *os << "SIG" << c.name; }
+
+class FontloadEndedBySignal : public FontloadE2E, public ::testing::WithParamInterface<EndingSignal> {};
+
+// A queue's client queues what it got at the end of its input: a signal that
+// ends fontload mid-transfer stops the command first, so nothing half-sent
+// is queued. The command here writes its job out only after a normal end of
+// input, and holds still at a gate until the test opens it, so the font
+// (three pipes' worth) cannot all be sent before the signal comes.
+TEST_P(FontloadEndedBySignal, MidTransferQueuesNothing) {
+  std::string big;
+  for (size_t i = 0; i < 200000; ++i) big += static_cast<char>(i * 7 + i / 251);
+  WriteFileBytes(dir / "PROHEB.PRO", big);
+  ASSERT_EQ(::mkfifo((dir / "gate").c_str(), 0600), 0);
+  auto s = Start("|echo $PPID > fontload.pid; echo $$ > command.pid; cat gate > /dev/null; cat > tmp && mv tmp out");
+  ASSERT_TRUE(s->WaitForText(question)) << s->Capture();
+  s->SendKeys({"Enter"});
+  pid_t fontload = 0, command = 0;
+  for (int i = 0; i < 250 && command <= 0; ++i) {
+    ::usleep(20000);
+    std::ifstream f(dir / "fontload.pid"), c(dir / "command.pid");
+    f >> fontload;
+    c >> command;
+  }
+  ASSERT_GT(fontload, 0);
+  ASSERT_GT(command, 0);
+
+  ASSERT_EQ(::kill(fontload, GetParam().sig), 0);
+  int status = -1;
+  ASSERT_TRUE(s->WaitForExit(status)) << s->Capture();
+  EXPECT_EQ(status, 128 + GetParam().sig);
+  // A command still there goes on now, to the end of its input.
+  const int gate = ::open((dir / "gate").c_str(), O_WRONLY | O_NONBLOCK);
+  if (gate >= 0) ::close(gate);
+  for (int i = 0; i < 250 && !Ended(command); ++i) ::usleep(20000);
+  ASSERT_TRUE(Ended(command));
+  EXPECT_FALSE(fs::exists(dir / "out")) << fs::file_size(dir / "out") << " of 200000 bytes queued";
+  EXPECT_FALSE(fs::exists(dir / "tmp"));
+  // Ended as that signal ends it: the notice stays on the screen, above the
+  // line the shell gets.
+  EXPECT_NE(s->Capture().find("In order for the Hebrew drill program to print"), std::string::npos) << s->Capture();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FontloadEndedBySignal,
+                         ::testing::Values(EndingSignal{SIGHUP, "HUP"}, EndingSignal{SIGTERM, "TERM"},
+                                           EndingSignal{SIGINT, "INT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
