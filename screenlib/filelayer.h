@@ -117,6 +117,15 @@ SavedHow SaveWholeFile(const std::string& name, OpenedFile& opened, const std::v
 // written to as a stream.
 SavedHow WriteWholeFile(const std::string& name, const std::vector<Byte>& bytes);
 
+// Puts a new file with the content at the name: written completely beside it
+// and flushed, then renamed over whatever stands there, so that a link, a
+// FIFO or a device at the name is replaced, never written through or waited
+// on; a folder there is refused (FileError Folder). The new file gets what can
+// be kept of the mode, owner, group, ACL and attributes of the open file
+// `like` (where the owner cannot be kept, it is readable by its owner only);
+// without one, a new file's mode.
+void CreateWholeFile(const std::string& name, const std::vector<Byte>& bytes, int like = -1);
+
 // --- Test seam -----------------------------------------------------------------
 // Every write of file content goes through the writer (pwrite when null), so
 // tests can fail a chosen write or stop the process there.
