@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "screenlib/filelayer.h"
+
 extern char** environ;
 
 namespace {
@@ -103,6 +105,8 @@ int StartPrintCommand(PrintCommand& command, const std::string& text) {
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU})
     sigaddset(&defaults, sig);
+  // Ignored here for our own saves; the command gets what we were started with.
+  if (FileSizeSignalIgnored::IgnoredHere()) sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

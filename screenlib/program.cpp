@@ -7,6 +7,7 @@
 #include "screenlib/backend.h"
 #include "screenlib/commandline.h"
 #include "screenlib/console.h"
+#include "screenlib/filelayer.h"
 #include "screenlib/terminal.h"
 
 namespace {
@@ -24,6 +25,8 @@ ProgramHalt RunBody(void (*body)()) {
 }  // namespace
 
 int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal) {
+  // Before the terminal's handlers: they leave a signal found ignored alone.
+  const FileSizeSignalIgnored writesPastTheLimitFail;
   std::string out, err;
   int status = TakeProgramArguments(program, std::vector<std::string>(argv + 1, argv + argc), out, err);
   std::fputs(out.c_str(), stdout);

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "screenlib/filelayer.h"
 #include "tools/picturecommands.h"
 
 int main(int argc, char** argv) {
+  // A write past the file size limit fails with its error, as any other.
+  const FileSizeSignalIgnored writesPastTheLimitFail;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string out, err;
   int status = RunSettingsTool(args, out, err);
