@@ -36,8 +36,9 @@ using CurrentReader = std::function<std::vector<Byte>(OpenedFile&)>;
 // nothing is written. A copy is a new file (CreateWholeFile) with the
 // file's mode and owner, put in place of whatever has the backup's name: a
 // link or FIFO there is replaced, not written through. A backup that cannot
-// be written otherwise (a folder at its name) does not stop the save. A file that is its own backup (a name ending in .BAK, or a
-// link to HEBREW.BAK) keeps none. The save's own failure is the FileError.
+// be written otherwise (a folder at its name) does not stop the save. A file
+// that is its own backup (a name ending in .BAK, or a link to HEBREW.BAK)
+// keeps none. The save's own failure is the FileError.
 KeptBackup SaveKeepingBackup(const std::string& name, OpenedFile& opened, const std::vector<Byte>& loaded,
                              const std::vector<Byte>& bytes, const InPlaceSteps& steps,
                              const CurrentReader& readCurrent);

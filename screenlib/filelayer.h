@@ -121,10 +121,10 @@ SavedHow WriteWholeFile(const std::string& name, const std::vector<Byte>& bytes)
 // Puts a new file with the content at the name: written completely beside it
 // and flushed, then renamed over whatever stands there, so that a link, a
 // FIFO or a device at the name is replaced, never written through or waited
-// on; a folder there is refused (FileError Folder). The new file gets what can
-// be kept of the mode, owner, group, ACL and attributes of the open file
-// `like` (where the owner cannot be kept, it is readable by its owner only);
-// without one, a new file's mode.
+// on; a folder there is refused (FileError Folder). The new file gets the
+// mode, owner, group, ACL and attributes of the open file `like` as far as
+// they can be kept (where the owner or an attribute cannot, it stays
+// readable and writable by its owner only); without one, a new file's mode.
 void CreateWholeFile(const std::string& name, const std::vector<Byte>& bytes, int like = -1);
 
 // --- The file size limit -------------------------------------------------------

@@ -105,7 +105,7 @@ int StartPrintCommand(PrintCommand& command, const std::string& text) {
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU})
     sigaddset(&defaults, sig);
-  // Ignored here for our own saves; the command gets what we were started with.
+  // Ignored for the program's own saves: the command gets it as the program found it.
   if (FileSizeSignalIgnored::IgnoredHere()) sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
