@@ -61,10 +61,12 @@ KeptBackup SaveKeepingBackup(const std::string& name, OpenedFile& opened, const 
 
   // The file a replacement takes out becomes the backup (no copy); otherwise
   // a copy is written. A version from outside is copied first: it exists
-  // nowhere else.
+  // nowhere else. The copy is a new file put in place of what has the name,
+  // never written through it: a link there would have the file it names
+  // overwritten, a FIFO would hold the save for ever.
   auto copyBackup = [&] {
     try {
-      WriteWholeFile(kept.name, before);
+      CreateWholeFile(kept.name, before, saveTo.handle.Fd());
     } catch (const FileError& e) {
       kept.failure = FileErrorText(e);
     }

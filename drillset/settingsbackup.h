@@ -33,9 +33,12 @@ using CurrentReader = std::function<std::vector<Byte>(OpenedFile&)>;
 // not the one loaded (written in place, or a new file put there, despite the
 // lock), that version exists nowhere else: it is read with readCurrent and
 // copied first, and is what the save replaces; if it cannot be copied,
-// nothing is written. A backup that cannot be written otherwise does not
-// stop the save. A file that is its own backup (a name ending in .BAK, or a
-// link to HEBREW.BAK) keeps none. The save's own failure is the FileError.
+// nothing is written. A copy is a new file (CreateWholeFile) with the
+// file's mode and owner, put in place of whatever has the backup's name: a
+// link or FIFO there is replaced, not written through. A backup that cannot
+// be written otherwise (a folder at its name) does not stop the save. A file
+// that is its own backup (a name ending in .BAK, or a link to HEBREW.BAK)
+// keeps none. The save's own failure is the FileError.
 KeptBackup SaveKeepingBackup(const std::string& name, OpenedFile& opened, const std::vector<Byte>& loaded,
                              const std::vector<Byte>& bytes, const InPlaceSteps& steps,
                              const CurrentReader& readCurrent);

@@ -1,6 +1,7 @@
-// Descriptors: the RAII handle, opening and writing retried, and the test
-// seam every content write goes through.
+// Descriptors: the RAII handle, opening and writing retried, the file size
+// limit's signal, and the test seam every content write goes through.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,24 @@ void FileHandle::Reset(int fd) {
 
 namespace {
 FileWriter fileWriter = nullptr;
+bool fileSizeSignalIgnoredHere = false;
 }  // namespace
+
+FileSizeSignalIgnored::FileSizeSignalIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  installed_ = ::sigaction(SIGXFSZ, &ignore, &found_) == 0;
+  wasIgnoredHere_ = fileSizeSignalIgnoredHere;
+  if (installed_ && ((found_.sa_flags & SA_SIGINFO) || found_.sa_handler != SIG_IGN)) fileSizeSignalIgnoredHere = true;
+}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored() {
+  if (installed_) ::sigaction(SIGXFSZ, &found_, nullptr);
+  fileSizeSignalIgnoredHere = wasIgnoredHere_;
+}
+
+bool FileSizeSignalIgnored::IgnoredHere() { return fileSizeSignalIgnoredHere; }
 
 void SetFileWriter(FileWriter writer) { fileWriter = writer; }
 void ResetFileLayerState() {
@@ -34,7 +52,8 @@ int OpenRetrying(int dir, const char* path, int flags, mode_t mode) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-int WriteAll(int fd, const Byte* data, std::uint64_t size, std::uint64_t at) {
+int WriteAll(int fd, const Byte* data, std::uint64_t size, std::uint64_t at, std::uint64_t* done) {
+  if (done != nullptr) *done = 0;
   while (size > 0) {
     const size_t chunk = static_cast<size_t>(std::min<std::uint64_t>(size, std::uint64_t{1} << 30));
     const ssize_t n = fileWriter ? fileWriter(fd, data, chunk, static_cast<off_t>(at))
@@ -42,6 +61,7 @@ int WriteAll(int fd, const Byte* data, std::uint64_t size, std::uint64_t at) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : ENOSPC;
     data += n;
+    if (done != nullptr) *done += static_cast<std::uint64_t>(n);
     at += static_cast<std::uint64_t>(n);
     size -= static_cast<std::uint64_t>(n);
   }

@@ -84,7 +84,10 @@ void UpdateInPlace(int fd, const std::vector<Byte>* old, const std::vector<Byte>
   };
   auto write = [&](const FileRegion& r) {
     written.push_back(r);
-    if (const int err = WriteAll(fd, bytes.data() + r.at, r.size, r.at)) fail(err, "the new content could not be written");
+    // Only what reached the file is put back: past the file size limit the
+    // rest could not be written either way.
+    if (const int err = WriteAll(fd, bytes.data() + r.at, r.size, r.at, &written.back().size))
+      fail(err, "the new content could not be written");
   };
   auto flush = [&] {
     if (const int err = SyncFile(fd)) fail(err, "the new content could not be flushed to the disk");

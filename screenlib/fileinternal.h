@@ -26,8 +26,10 @@ bool CannotCreateIn(int err);
 int OpenRetrying(int dir, const char* path, int flags, mode_t mode = 0);
 bool SameFile(const struct stat& a, const struct stat& b);
 // 0, or the errno of the write that failed; a write that makes no progress
-// counts as a full disk. Goes through the test seam's writer.
-int WriteAll(int fd, const Byte* data, std::uint64_t size, std::uint64_t at);
+// counts as a full disk. With `done`, how many bytes went to the file (a
+// write past the file size limit stops part way). Goes through the test
+// seam's writer.
+int WriteAll(int fd, const Byte* data, std::uint64_t size, std::uint64_t at, std::uint64_t* done = nullptr);
 int SyncFile(int fd);
 
 // --- Names (filepaths.cpp) -------------------------------------------------------

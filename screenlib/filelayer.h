@@ -3,6 +3,7 @@
 // in terms of names and bytes; nothing of the terminal behind it.
 #pragma once
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -116,6 +117,35 @@ SavedHow SaveWholeFile(const std::string& name, OpenedFile& opened, const std::v
 // would lose them); a link is written through, and a device or FIFO is
 // written to as a stream.
 SavedHow WriteWholeFile(const std::string& name, const std::vector<Byte>& bytes);
+
+// Puts a new file with the content at the name: written completely beside it
+// and flushed, then renamed over whatever stands there, so that a link, a
+// FIFO or a device at the name is replaced, never written through or waited
+// on; a folder there is refused (FileError Folder). The new file gets the
+// mode, owner, group, ACL and attributes of the open file `like` as far as
+// they can be kept (where the owner or an attribute cannot, it stays
+// readable and writable by its owner only); without one, a new file's mode.
+void CreateWholeFile(const std::string& name, const std::vector<Byte>& bytes, int like = -1);
+
+// --- The file size limit -------------------------------------------------------
+// While one lives, a write past the file size limit (ulimit -f) fails with
+// EFBIG and is reported as any failed write, instead of SIGXFSZ ending the
+// program half way through a save. Its end puts back the disposition found.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored();
+  ~FileSizeSignalIgnored();
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+  // Whether SIGXFSZ is ignored by one of these rather than by whoever started
+  // the program: a program started from here then gets the default back.
+  static bool IgnoredHere();
+
+ private:
+  struct sigaction found_ {};
+  bool installed_ = false;
+  bool wasIgnoredHere_ = false;
+};
 
 // --- Test seam -----------------------------------------------------------------
 // Every write of file content goes through the writer (pwrite when null), so

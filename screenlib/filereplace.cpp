@@ -100,3 +100,27 @@ Replacement ReplaceFile(const std::string& target, int from, const struct stat* 
   throw e;
 }
 }  // namespace fileinternal
+
+using namespace fileinternal;
+
+void CreateWholeFile(const std::string& name, const std::vector<Byte>& bytes, int like) {
+  struct stat there;
+  if (::lstat(name.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) Refuses(FileError::Kind::Folder);
+  const std::string folder = FolderOf(name), base = BaseOf(name);
+  FileHandle dir(OpenRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.IsOpen()) Fails(errno, "its folder could not be opened");
+  RemoveStaleTempFiles(dir.Fd(), base);
+  TempFile temp(dir.Fd(), base);
+  if (!temp.Create(like >= 0 ? 0600 : 0666)) Fails(errno, "no file can be made in its folder");
+  struct stat model;
+  if (like >= 0 && ::fstat(like, &model) == 0) KeepAttributes(like, model, temp.Fd());  // as far as it goes
+  WriteContent(temp.Fd(), bytes);
+  temp.Name();
+  // The rename takes the name from whatever had it, without opening that.
+  if (::renameat(dir.Fd(), temp.NameInFolder().c_str(), dir.Fd(), base.c_str()) != 0) {
+    if (errno == EISDIR) Refuses(FileError::Kind::Folder);
+    Fails(errno, "the new file could not be given its name");
+  }
+  temp.Forget();
+  ::fsync(dir.Fd());
+}

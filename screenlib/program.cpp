@@ -10,6 +10,7 @@
 #include "screenlib/backend.h"
 #include "screenlib/commandline.h"
 #include "screenlib/console.h"
+#include "screenlib/filelayer.h"
 #include "screenlib/glyphs.h"
 #include "screenlib/terminal.h"
 
@@ -66,6 +67,8 @@ int ReportRowOnScreen(ConsoleBackend& terminal, const std::string& report) {
 }  // namespace
 
 int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal) {
+  // Before the terminal's handlers: they leave a signal found ignored alone.
+  const FileSizeSignalIgnored writesPastTheLimitFail;
   std::string out, err;
   int status = TakeProgramArguments(program, std::vector<std::string>(argv + 1, argv + argc), out, err);
   std::fputs(out.c_str(), stdout);

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "screenlib/filelayer.h"
 #include "screenlib/glyphs.h"
 #include "tools/picturecommands.h"
 
 int main(int argc, char** argv) {
+  // A write past the file size limit fails with its error, as any other.
+  const FileSizeSignalIgnored writesPastTheLimitFail;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const std::string wrong = CodePageSettingError(); !wrong.empty()) {
     std::fprintf(stderr, "drillsettings: %s\n", wrong.c_str());

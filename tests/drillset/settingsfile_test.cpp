@@ -451,6 +451,93 @@ TEST_F(SettingsFileTest, SaveOfAFileThatIsItsOwnBackupKeepsTheSave) {
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
 }
 
+// Whatever someone put at HEBREW.BAK, the backup is a new file put in its
+// place, never written through it: a link is replaced and the file it names
+// keeps its bytes; a FIFO is replaced without the save waiting for a reader
+// (the child would end by its alarm); a folder stays, and the save goes on
+// with a note, except where the version to keep came from outside and
+// exists nowhere else. Each way the old content is kept: the file taken out
+// renamed, and the three copies.
+TEST_F(SettingsFileTest, BackupReplacesWhatWasPlantedAtItsName) {
+  HebrewFile outside = SampleHebrewFile();
+  outside.PutByte(HebrewFile::MenuAt(4), 'R');
+  struct Way {
+    const char* what;
+    std::function<void()> setUp;
+    std::function<void()> meanwhile;  // between the load and the save
+    const char* settings;             // the file HEBREW.FIL names
+    bool fromOutside;
+  };
+  const std::vector<Way> ways = {
+      {"the file taken out renamed", [] {}, [] {}, "HEBREW.FIL", false},
+      {"copied: other hard links", [] { ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0); }, [] {}, "HEBREW.FIL",
+       false},
+      {"copied: changed from outside", [] {},
+       [] {
+         FileHandle f(::open("HEBREW.FIL", O_WRONLY));
+         ASSERT_EQ(::pwrite(f.Fd(), "R", 1, static_cast<off_t>(HebrewFile::MenuAt(4))), 1);
+         const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+         ASSERT_EQ(::futimens(f.Fd(), old), 0);
+       },
+       "HEBREW.FIL", true},
+      {"copied: a link into another folder",
+       [] {
+         fs::create_directory("real");
+         fs::rename("HEBREW.FIL", "real/settings.bin");
+         fs::create_symlink("real/settings.bin", "HEBREW.FIL");
+       },
+       [] {}, "real/settings.bin", false},
+  };
+  enum class Plant { Link, Fifo, Folder };
+  const std::pair<const char*, Plant> plants[] = {
+      {"a link to another file", Plant::Link}, {"a FIFO", Plant::Fifo}, {"a folder", Plant::Folder}};
+  const std::string victim = "bytes the backup must not reach";
+  for (const Way& way : ways) {
+    for (const auto& [plantName, plant] : plants) {
+      SCOPED_TRACE(std::string(way.what) + ", " + plantName);
+      fs::remove_all(dir);
+      fs::create_directory(dir);
+      fs::current_path(dir);
+      SampleHebrewFile().Write();
+      ::chmod("HEBREW.FIL", 0640);
+      WriteFileBytes("victim", victim);
+      if (plant == Plant::Link) fs::create_symlink("victim", "HEBREW.BAK");
+      if (plant == Plant::Fifo) {
+        ASSERT_EQ(::mkfifo("HEBREW.BAK", 0600), 0);
+      }
+      if (plant == Plant::Folder) fs::create_directory("HEBREW.BAK");
+      way.setUp();
+      const int code = InChild(
+          [&] {
+            ::alarm(10);
+            LoadSettings();
+            colours[0].attr = 0x55;
+            way.meanwhile();
+            SaveSettings();
+          },
+          false);
+
+      EXPECT_TRUE(ReadFileBytes("victim") == victim) << "the file a planted link names was written";
+      const std::vector<Byte> before = way.fromOutside ? outside.bytes : SampleHebrewFile().bytes;
+      if (plant == Plant::Folder) {
+        EXPECT_TRUE(fs::is_directory("HEBREW.BAK"));
+        // The outside version could not be kept: nothing was saved.
+        EXPECT_EQ(code, way.fromOutside ? 101 : 0);
+        EXPECT_EQ(ReadFileImage(way.settings) == before, way.fromOutside);
+        continue;
+      }
+      // A note after the end says the outside version was kept (status 0).
+      EXPECT_EQ(code, way.fromOutside ? 0 : 200);
+      struct stat backup;
+      ASSERT_EQ(::lstat("HEBREW.BAK", &backup), 0);
+      EXPECT_TRUE(S_ISREG(backup.st_mode));
+      EXPECT_EQ(backup.st_mode & 07777, 0640u);
+      EXPECT_TRUE(ReadFileImage("HEBREW.BAK") == before);
+      EXPECT_EQ(ReadFileImage(way.settings)[HebrewFile::ColourAt(1) + 31], 0x55);
+    }
+  }
+}
+
 // A failed save leaves the old file as it was and no temporary file behind.
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
   const HebrewFile sample = SampleHebrewFile();

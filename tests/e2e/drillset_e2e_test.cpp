@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,65 @@ TEST_F(DrillsetE2E, RunWithoutEditsLeavesTheFileUntouched) {
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
   EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  EXPECT_FALSE(fs::exists(folder / "HEBREW.BAK"));
+}
+
+
+// --- Saving past the file size limit ---------------------------------------
+
+// All rows of the screen as one text, so that a report wrapped at the right
+// edge reads as one line.
+std::string ScreenText(TmuxSession& s) {
+  std::string all;
+  for (const std::string& line : s.Lines()) all += line;
+  return all;
+}
+
+// Under a file size limit (ulimit -f, here 512 bytes) below the size of the
+// file saved, the save fails as a write on a full disk does, instead of
+// SIGXFSZ ending the program with its edits: run-time error 101 with the
+// reason, HEBREW.FIL as it was, and nothing half-written beside it. So also
+// where it is updated in place (it has another hard link).
+TEST_F(DrillsetE2E, SaveBeyondTheFileSizeLimitFailsWithItsError) {
+  const std::vector<Byte> original = ReadFileImage(folder / "HEBREW.FIL");
+  for (const bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "updated in place" : "replaced");
+    if (hardLink) fs::create_hard_link(folder / "HEBREW.FIL", folder / "other.fil");
+    TmuxSession s(folder.string(), "sh -c 'ulimit -f 1 && exec " + ProgramPath("drillset") + "'");
+    ASSERT_TRUE(OpenList(s, 6));
+    s.SendKeys({"Enter"});  // the first colour, one step to the right
+    ASSERT_TRUE(s.WaitForText("Background :"));
+    s.SendKeys({"Right", "Enter", "Escape"});
+    ASSERT_TRUE(s.WaitForText("or a # to select."));
+    s.SendKeys({"Escape"});
+    int status = -1;
+    ASSERT_TRUE(s.WaitForExit(status)) << s.Capture();
+    EXPECT_EQ(status, 101);
+    EXPECT_NE(ScreenText(s).find("drillset: Runtime error 101: HEBREW.FIL could not be saved: the new content could "
+                                 "not be written (File too large); the old file is unchanged"),
+              std::string::npos)
+        << s.Capture();
+    EXPECT_TRUE(ReadFileImage(folder / "HEBREW.FIL") == original);
+    std::set<std::string> entries;
+    for (const auto& e : fs::directory_iterator(folder)) entries.insert(e.path().filename().string());
+    const std::set<std::string> expected =
+        hardLink ? std::set<std::string>{"HEBREW.FIL", "other.fil"} : std::set<std::string>{"HEBREW.FIL"};
+    EXPECT_EQ(entries, expected);
+  }
+}
+
+// The settings tool, too, fails with the error where its output would pass
+// the limit, and leaves the file and its backup as they were.
+TEST_F(DrillsetE2E, ToolWritingBeyondTheFileSizeLimitFailsWithItsError) {
+  WriteFileBytes(folder / "HEBREW.FIL", "old");
+  const std::string json = (fs::path(DRILL_SOURCE_DIR) / "samples/hebrew.json").string();
+  EXPECT_EQ(RunIn(folder, "(ulimit -f 1 && exec " + ProgramPath("drillsettings") + " build '" + json +
+                              "' HEBREW.FIL) 2> tool.err"),
+            1);
+  EXPECT_EQ(ReadFileBytes(folder / "tool.err"),
+            "drillsettings: HEBREW.FIL: cannot be saved: the new content could not be written (File too large); "
+            "the old file is unchanged\n");
+  EXPECT_EQ(ReadFileBytes(folder / "HEBREW.FIL"), "old");
   EXPECT_FALSE(fs::exists(folder / "HEBREW.BAK"));
 }
 

@@ -330,7 +330,8 @@ struct SignalledSession {
 };
 
 // A fatal signal restores the terminal (modes and line discipline) before
-// the default action ends the program.
+// the default action ends the program. (SIGXFSZ is not one: the programs
+// ignore it, so that a write past the file size limit fails as any other.)
 TEST_P(FatalSignal, RestoresTheTerminal) {
   SignalledSession s(GetParam().name);
   ASSERT_TRUE(s.Start());
@@ -348,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"}, SignalCase{SIGINT, "INT"},
                     SignalCase{SIGQUIT, "QUIT"}, SignalCase{SIGSEGV, "SEGV"}, SignalCase{SIGABRT, "ABRT"},
                     SignalCase{SIGUSR1, "USR1"}, SignalCase{SIGUSR2, "USR2"}, SignalCase{SIGPIPE, "PIPE"},
-                    SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXFSZ, "XFSZ"}, SignalCase{SIGXCPU, "XCPU"},
+                    SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXCPU, "XCPU"},
                     SignalCase{SIGPROF, "PROF"}, SignalCase{SIGSYS, "SYS"}, SignalCase{SIGTRAP, "TRAP"},
                     SignalCase{SIGVTALRM, "VTALRM"}, SignalCase{SIGIO, "IO"}, SignalCase{SIGRTMIN, "RTMIN"}),
     NamedCase{});

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -216,5 +217,30 @@ TEST_F(FileLayerTest, WriteUpdatesInPlaceWhereAReplacementWouldSplitLinks) {
   EXPECT_EQ(Content("b.fil"), "shorter");
   EXPECT_EQ(WriteWholeFile("b.fil", Bytes(std::string(1000, 'l'))), SavedHow::InPlace);
   EXPECT_EQ(Content("a.fil"), std::string(1000, 'l'));
+}
+
+// --- The file size limit ----------------------------------------------------------------
+
+void HandlerFound(int) {}
+
+// While the guard lives, a write past the file size limit fails with EFBIG
+// rather than SIGXFSZ ending the process; after it, the handler found is
+// back. In a child, which alone gets the limit.
+TEST_F(FileLayerTest, WritePastTheSizeLimitFailsWhileTheGuardLives) {
+  const int code = InChild([] {
+    ::signal(SIGXFSZ, HandlerFound);
+    const rlimit limit{100, 100};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    {
+      const FileSizeSignalIgnored ignored;
+      const FileError e = ErrorOf([] { WriteWholeFile("big.fil", Bytes(std::string(200, 'b'))); });
+      if (e.err != EFBIG) ::_exit(11);
+      if (fs::exists("big.fil")) ::_exit(12);
+    }
+    struct sigaction now {};
+    ::sigaction(SIGXFSZ, nullptr, &now);
+    ::_exit(now.sa_handler == HandlerFound ? 0 : 13);
+  });
+  EXPECT_EQ(code, 0);
 }
 }  // namespace
