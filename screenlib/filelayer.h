@@ -75,6 +75,11 @@ struct OpenedFile {
 // is refused, not waited for); a file that grows past the limit while being
 // read is refused too. With `keep`, the descriptor stays open there.
 std::vector<Byte> ReadWholeFile(const std::string& name, const ReadRules& rules, OpenedFile* keep = nullptr);
+// The same for what is left at a descriptor already open (standard input):
+// a regular file with more than the limit left is refused before reading; a
+// pipe or terminal is read to its end and refused as soon as it gives more.
+// The descriptor stays open.
+std::vector<Byte> ReadWholeDescriptor(int fd, std::uint64_t limit);
 
 // --- Saving --------------------------------------------------------------------
 // Where the content is a structure with parts that depend on each other, the

@@ -29,21 +29,24 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
   }
   try {
     if (args.size() == 3 && args[0] == "build") {
-      std::vector<Byte> file = BuildFromText(ReadInput(args[1], {.regularOnly = false}));
+      CheckNotTheInput(args[2], args[1], "the text form");
+      std::vector<Byte> file =
+          BuildFromText(ReadTextInput(args[1], LargestSettingsText, "the text form of any settings file takes"));
       const std::string note = WriteSettingsOutput(args[2], file);
       if (!note.empty()) err += "drillsettings: " + note + "\n";
       return 0;
     }
     if ((args.size() == 2 || args.size() == 3) && args[0] == "dump") {
+      if (args.size() == 3) CheckNotTheInput(args[2], args[1], "the settings file");
       std::string text = DumpToText(ReadSettingsInput(args[1]), DisplayCodePage());
       if (args.size() == 2)
         out += text;
       else
-        WriteOutput(args[2], text);
+        WriteOutputLocked(args[2], text);
       return 0;
     }
   } catch (const ToolError& e) {
-    std::string file = args.size() > 1 ? args[1] : "";
+    std::string file = args.size() < 2 ? "" : args[0] == "build" && args[1] == "-" ? "standard input" : args[1];
     // Faults inside the input are reported after its name.
     bool aboutInput = e.where != file && (args.size() < 3 || e.where != args[2]);
     err += "drillsettings: " + (aboutInput ? file + ": " : std::string()) + ErrorText(e) + "\n";

@@ -1,7 +1,7 @@
 #include "tools/picturecommands.h"
 
 #include <ctime>
-#include <filesystem>
+#include <cstdint>
 
 #include "drillset/settingsfile.h"
 #include "screenlib/areas.h"
@@ -18,6 +18,12 @@
 namespace {
 
 constexpr int mostHelpLines = INT16_MAX;  // the stored line count is a word
+// The most an art file can sensibly take: the largest help text import
+// accepts, its rows of 80 cells (76, and room for line ends and the SAUCE
+// record) at 32 bytes a cell, where export writes at most 20 (a change of
+// colours and a control code's stand-in).
+constexpr std::uint64_t largestArtFile = std::uint64_t{mostHelpLines} * (HelpLineCells + 4) * 32;
+static_assert(largestArtFile == 83'883'520);
 constexpr int largestScale = 4;
 
 const char* const pictureUsage =
@@ -79,13 +85,6 @@ auto Within(const std::string& path, F f) {
   }
 }
 
-// An output that is the settings file itself would lose the settings.
-void CheckNotTheSettingsFile(const std::string& out, const std::string& settings) {
-  std::error_code error;
-  if (std::filesystem::equivalent(out, settings, error))
-    Fail(out, "is the settings file itself; name another file for the output");
-}
-
 void LoadSettingsBytes(const std::vector<Byte>& bytes) {
   FileExtras extras;
   ReadSettingsFile(bytes, extras);
@@ -106,12 +105,12 @@ void Render(const CommandLine& line) {
   const std::string& outPath = line.words.back();
   const PictureRequest request =
       ParsePictureRequest(std::vector<std::string>(line.words.begin() + 2, line.words.end() - 1));
-  CheckNotTheSettingsFile(outPath, settingsPath);
+  CheckNotTheInput(outPath, settingsPath, "the settings file");
   const std::vector<Byte> settings = ReadSettingsInput(settingsPath);
   const int codePage = DisplayCodePage();
   const GlyphSet font = LoadUnifont(line.font, CodePageGlyphs(codePage));
   const CellGrid grid = Within(settingsPath, [&] { return DrawPicture(request, settings); });
-  WriteOutput(outPath, EncodePng(DrawCells(grid, font, codePage, line.scale), vgaPalette));
+  WriteOutputLocked(outPath, EncodePng(DrawCells(grid, font, codePage, line.scale), vgaPalette));
 }
 
 // The panel or help page a command names, in the loaded settings, as art.
@@ -143,7 +142,7 @@ void Export(const CommandLine& line, std::string& out) {
   const std::string& settingsPath = line.words[1];
   const std::string& outPath = line.words[4];
   const int number = ParseTargetNumber(line.words[2], line.words[3]);
-  if (outPath != "-") CheckNotTheSettingsFile(outPath, settingsPath);
+  if (outPath != "-") CheckNotTheInput(outPath, settingsPath, "the settings file");
   const std::vector<Byte> settings = ReadSettingsInput(settingsPath);
   const std::string art = Within(settingsPath, [&] {
     LoadSettingsBytes(settings);
@@ -153,13 +152,13 @@ void Export(const CommandLine& line, std::string& out) {
   if (outPath == "-")
     out += art;
   else
-    WriteOutput(outPath, art);
+    WriteOutputLocked(outPath, art);
 }
 
 void Import(const CommandLine& line, std::string& err) {
   if (line.words.size() != 5) throw UsageError{"import needs the settings file, panel N or help N, and the art file"};
   const std::string& settingsPath = line.words[1];
-  const std::string& artPath = line.words[4];
+  const std::string artPath = line.words[4] == "-" ? "standard input" : line.words[4];
   const int number = ParseTargetNumber(line.words[2], line.words[3]);
   // Under drillset's lock from the read to the save, so that neither
   // overwrites the other's work.
@@ -167,7 +166,7 @@ void Import(const CommandLine& line, std::string& err) {
   OpenedFile opened;
   BlockFile file{settingsPath, ReadSettingsInput(settingsPath, &opened)};
   const std::vector<Byte> old = file.bytes;
-  const std::string art = ReadInput(artPath, {.regularOnly = false});
+  const std::string art = ReadTextInput(line.words[4], largestArtFile, "any art a panel or help page takes");
   const ArtTarget target = Within(settingsPath, [&] {
     LoadSettingsBytes(file.bytes);
     return FindTarget(line.words[2], number);

@@ -5,11 +5,11 @@ std::string UsageText() {
 show one in that form; draw its pictures; exchange its panels and help pages
 as ANSI art.
 
-  drillsettings build SETTINGS.json HEBREW.FIL
+  drillsettings build SETTINGS.json HEBREW.FIL    (SETTINGS.json -: stdin)
   drillsettings dump HEBREW.FIL [SETTINGS.json]   (standard output without a name)
   drillsettings render HEBREW.FIL WHAT OUT.png [--scale N] [--font UNIFONT.hex]
   drillsettings export HEBREW.FIL panel N|help N OUT [--utf8]   (OUT -: stdout)
-  drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8]
+  drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8]   (IN -: stdin)
   drillsettings --version
 
 Pictures and art
@@ -25,6 +25,11 @@ Pictures and art
 
 Bad input is reported with its place (for example menus.4.items.2.text) and
 nothing is written; the output file is replaced only when all of it is ready.
+Inputs are regular files or standard input (a FIFO or device named is
+refused), of at most 2,125,961,216 bytes of text form (four times the largest
+settings file) or 83,883,520 bytes of art (the largest help text at 32 bytes
+a cell). An output that is the input, or a file drillset has open, is not
+written; a standard output that cannot take it all is an error (status 1).
 
 The text form (JSON)
   Every field may be left out and then counts as empty or zero, except where

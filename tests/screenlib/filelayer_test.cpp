@@ -91,6 +91,35 @@ TEST_F(FileLayerTest, ReadsTheWholeFileUpToItsLimit) {
   ::waitpid(writer, nullptr, 0);
 }
 
+// An open descriptor (standard input) is read from where it stands: a
+// regular file by what it has left, refused before reading when that is too
+// much; a pipe refused once it gives more than the limit.
+TEST_F(FileLayerTest, ReadsAnOpenDescriptorUpToItsLimit) {
+  Put("f", "skipped" + std::string(1000, 'x'));
+  FileHandle f(::open("f", O_RDONLY));
+  ASSERT_EQ(::lseek(f.Fd(), 7, SEEK_SET), 7);
+  EXPECT_EQ(ReadWholeDescriptor(f.Fd(), 1000), Bytes(std::string(1000, 'x')));
+  ASSERT_EQ(::lseek(f.Fd(), 6, SEEK_SET), 6);
+  FileError e = ErrorOf([&] { ReadWholeDescriptor(f.Fd(), 1000); });
+  EXPECT_EQ(e.kind, FileError::Kind::TooLarge);
+  EXPECT_EQ(e.size, 1001u);
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  FileHandle in(ends[0]), out(ends[1]);
+  const std::string content(70001, 'x');
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    in.Reset();
+    ::_exit(::write(out.Fd(), content.data(), content.size()) == ssize_t(content.size()) ? 0 : 1);
+  }
+  out.Reset();
+  e = ErrorOf([&] { ReadWholeDescriptor(in.Fd(), 70000); });
+  EXPECT_EQ(e.kind, FileError::Kind::TooLarge);
+  in.Reset();
+  ::waitpid(writer, nullptr, 0);
+}
+
 // What is not a regular file, or is larger than allowed, is refused before
 // a byte is read: a FIFO without a writer would block, /dev/zero never ends.
 TEST_F(FileLayerTest, RefusesBeforeReading) {
