@@ -24,6 +24,9 @@ struct ArtWriteOptions {
   int codePage = 862;
   std::string title;  // for the SAUCE record
   std::string date;   // CCYYMMDD, for the SAUCE record
+  // The rows are in reading order: UTF-8 art then leaves the terminal's own
+  // reordering on, so a terminal that lays out right-to-left text shows it.
+  bool readingOrder = false;
 };
 
 // The art of the lines, every row whole. In a .ans file a cell whose byte a

@@ -8,8 +8,10 @@ as ANSI art.
   drillsettings build SETTINGS.json HEBREW.FIL    (SETTINGS.json -: stdin)
   drillsettings dump HEBREW.FIL [SETTINGS.json]   (standard output without a name)
   drillsettings render HEBREW.FIL WHAT OUT.png [--scale N] [--font UNIFONT.hex]
-  drillsettings export HEBREW.FIL panel N|help N OUT [--utf8]   (OUT -: stdout)
-  drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8]   (IN -: stdin)
+  drillsettings export HEBREW.FIL panel N|help N OUT [--utf8] [--reading-order rtl|ltr|auto]
+                (OUT -: stdout)
+  drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8] [--reading-order rtl|ltr|auto]
+                (IN -: stdin)
   drillsettings --version
 
 Pictures and art
