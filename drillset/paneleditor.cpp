@@ -27,13 +27,11 @@ void InsertPanelLine(int y, Byte background) {
   BlankAreaRow(text, y, background);
 }
 
-}  // namespace
-
-namespace {
 // The panel rows as DrawPanel last drew them: while the rows still hold these
 // cells, nothing was changed and the lines stay as stored, byte for byte.
 int drawnPanel = 0;
 std::vector<Byte> drawnCells;
+
 }  // namespace
 
 void DrawPanel(int n) {
