@@ -77,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   backend.keys = data + at;
   backend.count = size - at;
   SetConsoleBackend(&backend);
-  // Each opening is judged against the record as it opened.
-  auto check = [](const std::vector<PackedLine>& linesBefore, std::int16_t countBefore, Byte backgroundBefore,
-                  const std::vector<PackedLine>& lines, std::int16_t count, Byte background) {
-    const bool untouched = lines == linesBefore && count == countBefore && background == backgroundBefore;
+  // Each opening is judged against the record as it opened: its lines and
+  // their count are either as they were (also when only the background
+  // changed) or stored anew, the count matching them.
+  auto check = [](const std::vector<PackedLine>& linesBefore, std::int16_t countBefore,
+                  const std::vector<PackedLine>& lines, std::int16_t count) {
+    const bool untouched = lines == linesBefore && count == countBefore;
     if (!untouched && count != static_cast<int>(lines.size())) std::abort();
   };
   if (help) {
@@ -92,9 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     do {
       const std::vector<PackedLine> before = page.lines;
       const std::int16_t count = page.lineCount;
-      const Byte background = page.background;
       EditHelpPage(1);
-      check(before, count, background, page.lines, page.lineCount, page.background);
+      check(before, count, page.lines, page.lineCount);
     } while (backend.next < backend.count);
   } else {
     PanelDef& panel = panels[0];
@@ -105,9 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     do {
       const std::vector<PackedLine> before = panel.lines;
       const std::int16_t count = panel.lineCount;
-      const Byte background = panel.background;
       EditPanel(1);
-      check(before, count, background, panel.lines, panel.lineCount, panel.background);
+      check(before, count, panel.lines, panel.lineCount);
       if (panel.lines != before) {
         // Edited: at least the first row, and past the 12 rows the same lines.
         if (panel.lines.empty()) std::abort();
