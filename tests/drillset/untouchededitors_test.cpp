@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "drillset/editors.h"
+#include "drillset/handover.h"
 #include "drillset/sections.h"
 #include "drillset/settingsfile.h"
 #include "screenlib/keys.h"
