@@ -54,14 +54,15 @@ TEST_F(CommandLineE2E, HelpAndVersionOnStandardOutput) {
       EXPECT_EQ(first, "Usage: " + std::string(program) +
                            (tool ? " build SETTINGS.json HEBREW.FIL" : " [--help | --version]"));
       EXPECT_EQ(r.err, "");
+      // Every line fits a terminal; the tool's help fits on one screen too
+      // (its manual page has the rest).
+      int lines = 0;
+      for (size_t start = 0; start < r.out.size(); ++lines) {
+        const size_t end = r.out.find('\n', start);
+        EXPECT_LE(end - start, 80u) << r.out.substr(start, end - start);
+        start = end + 1;
+      }
       if (tool) {
-        // The tool's help fits on a screen; its manual page has the rest.
-        int lines = 0;
-        for (size_t start = 0; start < r.out.size(); ++lines) {
-          const size_t end = r.out.find('\n', start);
-          EXPECT_LE(end - start, 80u) << r.out.substr(start, end - start);
-          start = end + 1;
-        }
         EXPECT_LE(lines, 24) << r.out;
       }
     }
