@@ -58,6 +58,8 @@ void RunEditorScreens() {
   RunMainMenu();
 }
 
+void PrepareDrillset() { PrepareSettings(); }
+
 void RunDrillset() {
   wideKeyBar = true;
   MainProcedure();

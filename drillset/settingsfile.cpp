@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "drillset/samplesettings.h"
 #include "drillset/settingsbackup.h"
 #include "drillset/settingslock.h"
 #include "screenlib/filelayer.h"
@@ -238,6 +239,10 @@ void UpdateSettingsFile(BlockFile& file) {
 namespace {
 BlockFile loadedImage;  // the bytes as loaded: the save starts from them
 OpenedFile loadedFrom;  // the file they came from, open until the save
+// Read by PrepareSettings, not yet loaded.
+bool prepared = false;
+BlockFile preparedImage;
+OpenedFile preparedFrom;
 
 std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")"; }
 
@@ -255,7 +260,8 @@ std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")
   }
   if (!e.step.empty()) RunError(DosErrorFromErrno(e.err, false), name + " could not be read" + Reason(e.err));
   const int code = DosOpenErrorFromErrno(e.err);
-  if (e.err == ENOENT) RunError(code, std::string(SettingsFileName) + " was not found in the current folder");
+  if (e.err == ENOENT)
+    RunError(code, std::string(SettingsFileName) + " was not found in the current folder" + SampleSettingsHint());
   if (code == 5) RunError(code, name + " cannot be opened for reading and writing" + Reason(e.err));
   RunError(code, name + " could not be opened" + Reason(e.err));
 }
@@ -312,12 +318,21 @@ BlockFile SaveSettingsToImage() {
   return next;
 }
 
-void LoadSettings() {
+void PrepareSettings() {
+  prepared = false;
   // The name found once, so that the file locked is the file read.
   const std::string name = FindFileNoCase(SettingsFileName);
   LockSettingsFile(name);
-  OpenedFile opened;
-  LoadSettingsFromImage(ReadSettingsImage(name, opened));
+  preparedFrom = {};
+  preparedImage = ReadSettingsImage(name, preparedFrom);
+  prepared = true;
+}
+
+void LoadSettings() {
+  if (!prepared) PrepareSettings();
+  prepared = false;
+  OpenedFile opened = std::move(preparedFrom);
+  LoadSettingsFromImage(std::move(preparedImage));
   loadedFrom = std::move(opened);
 }
 

@@ -55,6 +55,10 @@ extern std::array<Float48, 8> sectionPos;
 // kept so, the settings are saved, and the run ends with a note (exit 0).
 void LoadSettings();
 void SaveSettings();
+// The part of the load that can refuse the run before the screen is started:
+// finds the name, takes the lock and reads the file's bytes. The next
+// LoadSettings uses them (without it, LoadSettings does this first).
+void PrepareSettings();
 
 // The same in memory: load from the file's bytes (kept as the image the
 // save starts from), and the bytes the save writes.

@@ -8,5 +8,8 @@
 // touched), starts the console, runs the body, catches ProgramHalt, restores
 // the terminal, prints the report after the program's name and returns the
 // exit code. A program that does not need a terminal (it only leaves a
-// notice) runs its body even where no terminal can be started.
-int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal = true);
+// notice) runs its body even where no terminal can be started. A prepare
+// routine runs before the terminal is started: its ProgramHalt ends the
+// program with the report and leaves the terminal as it was.
+int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal = true,
+               void (*prepare)() = nullptr);
