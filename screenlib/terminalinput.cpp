@@ -27,20 +27,24 @@ TerminalInput::TerminalInput(int codePage, int wakeFd) : codePage_(codePage), wa
 
 long TerminalInput::ElapsedMs() const { return NowMs() - lastArrival_; }
 
+void TerminalInput::Decode(long elapsed) {
+  DecodedKeys d =
+      DecodeKeys(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), table_, codePage_, paste_);
+  pending_.erase(0, d.used);
+  keys_.insert(keys_.end(), d.keys.begin(), d.keys.end());
+}
+
 TerminalInput::Result TerminalInput::Read(bool wait) {
   for (;;) {
     if (!pending_.empty()) {
-      long elapsed = ElapsedMs();
-      DecodedKeys d =
-          DecodeKeys(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), table_, codePage_, paste_);
-      pending_.erase(0, d.used);
-      keys_.insert(keys_.end(), d.keys.begin(), d.keys.end());
+      Decode(ElapsedMs());
       if (!keys_.empty()) return Result::Keys;
     }
-    // An incomplete sequence waits only until the Esc delay has passed.
+    // An incomplete sequence waits only until its time has passed.
+    const long limit = PendingLimitMs(paste_);
     int timeout = wait ? -1 : 0;
     if (!pending_.empty()) {
-      long left = EscDelayMs - ElapsedMs();
+      long left = limit - ElapsedMs();
       timeout = left < 0 ? 0 : static_cast<int>(left) + 1;
       if (!wait && left > 0) timeout = 0;
     }
@@ -56,6 +60,9 @@ TerminalInput::Result TerminalInput::Read(bool wait) {
       ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
       if (got > 0) {
         failedReads_ = 0;
+        // A paste that went quiet for long before these bytes has ended
+        // (its terminal died mid-paste): they are keys again.
+        if (paste_.inPaste) Decode(ElapsedMs());
         pending_.append(buf, static_cast<std::size_t>(got));
         lastArrival_ = NowMs();
         continue;
@@ -66,6 +73,6 @@ TerminalInput::Result TerminalInput::Read(bool wait) {
       continue;
     }
     // Nothing arrived: a pending sequence may be decided by the time alone.
-    if (pending_.empty() || (!wait && ElapsedMs() < EscDelayMs)) return Result::Nothing;
+    if (pending_.empty() || (!wait && ElapsedMs() < limit)) return Result::Nothing;
   }
 }

@@ -22,6 +22,8 @@ class TerminalInput {
 
  private:
   long ElapsedMs() const;
+  // Decodes the pending bytes, the last of which arrived elapsed ms ago.
+  void Decode(long elapsed);
 
   KeyTable table_;
   int codePage_;

@@ -258,19 +258,21 @@ constexpr std::string_view PasteStart = "\x1b[200~", PasteEnd = "\x1b[201~";
 
 // Inside a pasted block: characters as typed and line breaks as Enter; an Esc
 // is only the start of the end mark, and other control codes are dropped.
-std::size_t DecodePastedAt(std::string_view b, bool late, int codePage, PasteState& paste,
+// Idle: the paste has had no byte for PasteIdleMs, so nothing waits (the
+// start of an end mark cut off is dropped whole).
+std::size_t DecodePastedAt(std::string_view b, bool idle, int codePage, PasteState& paste,
                            std::vector<DecodedKey>& out) {
   if (b[0] == Esc) {
     if (b.substr(0, PasteEnd.size()) == PasteEnd) {
       paste = PasteState{};
       return PasteEnd.size();
     }
-    if (b.size() < PasteEnd.size() && PasteEnd.substr(0, b.size()) == b && !late) return 0;
+    if (b.size() < PasteEnd.size() && PasteEnd.substr(0, b.size()) == b) return idle ? b.size() : 0;
     return 1;
   }
   char32_t ch = 0;
   int n = Utf8At(b, ch);
-  if (n == 0 && !late) return 0;
+  if (n == 0 && !idle) return 0;
   if (n <= 0) return 1;
   bool afterCr = paste.afterCr;
   paste.afterCr = ch == '\r';
@@ -287,9 +289,10 @@ std::size_t DecodePastedAt(std::string_view b, bool late, int codePage, PasteSta
 }
 
 // The key or keys at the front of bytes: bytes used, 0 to wait for more.
-std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int codePage, PasteState& paste,
+std::size_t DecodeAt(std::string_view b, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste,
                      std::vector<DecodedKey>& out) {
-  if (paste.inPaste) return DecodePastedAt(b, late, codePage, paste, out);
+  if (paste.inPaste) return DecodePastedAt(b, elapsedMs >= PasteIdleMs, codePage, paste, out);
+  const bool late = elapsedMs >= EscDelayMs;
   if (b[0] != Esc) return DecodeCharAt(b, late, codePage, out, false);
   if (b.substr(0, PasteStart.size()) == PasteStart) {
     paste = PasteState{true, false};
@@ -411,12 +414,12 @@ DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& ta
 
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste) {
   DecodedKeys d;
-  bool late = elapsedMs >= EscDelayMs;
   while (d.used < bytes.size()) {
-    std::size_t n = DecodeAt(bytes.substr(d.used), late, table, codePage, paste, d.keys);
+    std::size_t n = DecodeAt(bytes.substr(d.used), elapsedMs, table, codePage, paste, d.keys);
     if (n == 0) break;
     d.used += n;
   }
+  if (paste.inPaste && elapsedMs >= PasteIdleMs) paste = PasteState{};
   return d;
 }
 

@@ -13,6 +13,11 @@
 // How long an Esc waits for the rest of a key sequence before it is a key of
 // its own.
 constexpr int EscDelayMs = 25;
+// How long a bracketed paste may go without a byte before it counts as
+// ended: a terminal or link that dies mid-paste must not leave every later
+// key (Esc, the function keys) taken as pasted text. A paste arrives at the
+// speed of the link, far faster than this.
+constexpr int PasteIdleMs = 500;
 
 // The key sequences known beyond the standard forms (the terminal
 // description's own key strings, and the Linux console's F1..F5).
@@ -60,8 +65,13 @@ struct PasteState {
 // Decodes the keys at the front of bytes, the last of which arrived
 // elapsedMs ago. Bytes left over are the start of a sequence not yet
 // complete: the caller keeps them and decodes again when more arrive or more
-// time has passed (after EscDelayMs nothing is left over).
+// time has passed (after PendingLimitMs nothing is left over). A paste that
+// has had no byte for PasteIdleMs has ended: the caller decodes what it holds
+// with the time since the last byte before it adds the bytes of a new read.
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste);
+// How long bytes left over may wait for the rest of their sequence: the Esc
+// delay, or inside a paste (where an Esc is never a key) the paste's idle time.
+inline int PendingLimitMs(const PasteState& paste) { return paste.inPaste ? PasteIdleMs : EscDelayMs; }
 // The same, outside a paste.
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage);
 

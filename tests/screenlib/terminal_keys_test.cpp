@@ -148,6 +148,51 @@ TEST(KeyDecoder, PasteArrivesAsTypedText) {
   }
 }
 
+// A paste whose end mark never comes (its terminal or link died) ends once
+// it has had no byte for PasteIdleMs: the keys after it act as keys again.
+// Until then an end mark cut in two waits for its rest, however slow.
+TEST(KeyDecoder, PasteWithoutEndEndsWhenIdle) {
+  struct Read {
+    std::string bytes;  // added to what is pending
+    int elapsedMs;      // since the last byte arrived, when decoded
+  };
+  struct Case {
+    const char* name;
+    std::vector<Read> reads;
+    std::string reports;
+    std::string pasted;  // P for each pasted report, - for the others
+    bool inPaste;
+  };
+  constexpr int Idle = PasteIdleMs;
+  const Case cases[] = {
+      {"QuietButNotYetIdle", {{"\x1b[200~ab", Soon}, {"", Idle - 1}, {"\x1bOP", Soon}}, "61 62 4F 50", "PPPP", true},
+      {"IdleEndsIt", {{"\x1b[200~ab", Soon}, {"", Idle}, {"\x1bOP", Soon}}, "61 62 00 3B", "PP-", false},
+      {"EscAfterIdle", {{"\x1b[200~a", Soon}, {"", Idle}, {"\x1b", Late}}, "61 1B", "P-", false},
+      {"CutEndMarkWaitsPastTheEscDelay", {{"\x1b[200~a\x1b[20", Soon}, {"", Late}, {"1~\x1bOP", Soon}}, "61 00 3B", "P-",
+       false},
+      {"CutEndMarkDroppedWhenIdle", {{"\x1b[200~a\x1b[20", Soon}, {"", Idle}, {"x", Soon}}, "61 78", "P-", false},
+      {"CutCharacterDroppedWhenIdle", {{"\x1b[200~\xd7", Soon}, {"", Idle}, {"x", Soon}}, "78", "-", false},
+  };
+  KeyTable table;
+  for (const Case& c : cases) {
+    PasteState paste;
+    std::string pending;
+    std::vector<DecodedKey> keys;
+    for (const Read& r : c.reads) {
+      pending += r.bytes;
+      DecodedKeys d = DecodeKeys(pending, r.elapsedMs, table, 862, paste);
+      pending.erase(0, d.used);
+      keys.insert(keys.end(), d.keys.begin(), d.keys.end());
+    }
+    EXPECT_EQ(Reports(keys), c.reports) << c.name;
+    std::string pasted;
+    for (const DecodedKey& k : keys) pasted += k.pasted ? 'P' : '-';
+    EXPECT_EQ(pasted, c.pasted) << c.name;
+    EXPECT_EQ(paste.inPaste, c.inPaste) << c.name;
+    EXPECT_EQ(PendingLimitMs(paste), c.inPaste ? PasteIdleMs : EscDelayMs) << c.name;
+  }
+}
+
 // The terminal description's key strings come first, even where a standard
 // form would read them otherwise.
 TEST(KeyDecoder, TerminfoStringsComeFirst) {
