@@ -17,24 +17,30 @@ long NowMs() {
 
 }  // namespace
 
-TerminalInput::TerminalInput(int codePage, int wakeFd) : codePage_(codePage), wakeFd_(wakeFd) {
+TerminalInput::TerminalInput(int codePage, int wakeFd) : codePage_(codePage), wakeFd_(wakeFd) {}
+
+void TerminalInput::BuildTable() {
+  table_.emplace();
   // The terminal description's own key strings, ahead of the standard forms.
   for (const KeyCap& cap : TerminfoKeyCaps()) {
     const char* s = tigetstr(cap.name.c_str());
-    if (s != nullptr && s != reinterpret_cast<const char*>(-1)) table_.Add(s, cap.key);
+    if (s != nullptr && s != reinterpret_cast<const char*>(-1)) table_->Add(s, cap.key);
   }
+  table_->RememberWholeReads();
 }
 
 long TerminalInput::ElapsedMs() const { return NowMs() - lastArrival_; }
 
 void TerminalInput::Decode(long elapsed) {
-  DecodedKeys d =
-      DecodeKeys(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), table_, codePage_, paste_);
-  pending_.erase(0, d.used);
-  keys_.insert(keys_.end(), d.keys.begin(), d.keys.end());
+  if (decoded_.size() < pending_.size()) decoded_.resize(pending_.size());
+  DecodedCount n = DecodeKeysInto(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), *table_,
+                                  codePage_, paste_, decoded_.data());
+  pending_.erase(0, n.used);
+  keys_.insert(keys_.end(), decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(n.keys));
 }
 
 TerminalInput::Result TerminalInput::Read(bool wait) {
+  if (!table_) BuildTable();
   for (;;) {
     if (!pending_.empty()) {
       Decode(ElapsedMs());

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "screenlib/terminalkeys.h"
 
@@ -25,7 +27,11 @@ class TerminalInput {
   // Decodes the pending bytes, the last of which arrived elapsed ms ago.
   void Decode(long elapsed);
 
-  KeyTable table_;
+  // Built at the first read from the terminal description: a program that
+  // reads no key never pays for it.
+  void BuildTable();
+  std::optional<KeyTable> table_;
+  std::vector<DecodedKey> decoded_;  // kept from read to read
   int codePage_;
   int wakeFd_;
   std::string pending_;  // bytes of a sequence not yet complete

@@ -62,6 +62,14 @@ constexpr AltChar altChars[] = {
 
 constexpr RawKey ScanKey(Byte scan) { return RawKey{0, scan}; }
 
+// Where the keys of a read go: room for a key per byte, which is enough, as
+// every key takes a byte at least.
+struct KeyOut {
+  DecodedKey* keys;
+  std::size_t count = 0;
+  void push_back(DecodedKey k) { keys[count++] = k; }
+};
+
 // xterm's modifier parameter (2 Shift, 3 Alt, 5 Ctrl, ... up to 16, with Meta)
 // as the PC modifier that counts: Ctrl over Alt over Shift.
 Modifier ModifierOf(int parameter) {
@@ -212,10 +220,9 @@ Control ParseControl(std::string_view b, RawKey& key, std::size_t& length) {
 
 enum class Sequence { None, Wait, Key, Dropped };
 
-// A key sequence starting with the Esc at the front of bytes.
-Sequence MatchSequence(std::string_view b, bool late, const KeyTable& table, RawKey& key, std::size_t& length) {
-  KeyTable::Match m = table.Find(b, key, length);
-  if (m == KeyTable::Match::Full) return Sequence::Key;
+// A key sequence starting with the Esc at the front of bytes, the table's
+// answer for them known (not a full match).
+Sequence MatchSequence(std::string_view b, bool late, KeyTable::Match m, RawKey& key, std::size_t& length) {
   bool more = m == KeyTable::Match::Prefix && !late;
   switch (ParseControl(b, key, length)) {
     case Control::Known:
@@ -231,9 +238,13 @@ Sequence MatchSequence(std::string_view b, bool late, const KeyTable& table, Raw
 }
 
 // A typed character at the front of bytes: bytes used, 0 to wait for more.
-std::size_t DecodeCharAt(std::string_view b, bool late, int codePage, std::vector<DecodedKey>& out, bool afterEsc) {
-  char32_t ch = 0;
-  int n = Utf8At(b, ch);
+std::size_t DecodeCharAt(std::string_view b, bool late, int codePage, KeyOut& out, bool afterEsc) {
+  char32_t ch = static_cast<unsigned char>(b[0]);
+  if (!afterEsc && ch >= 0x20 && ch < 0x7F) {
+    out.push_back({{static_cast<Byte>(ch), 0}});
+    return 1;
+  }
+  int n = ch < 0x80 ? 1 : Utf8At(b, ch);
   if (n == 0 && !late) return 0;
   if (n <= 0) {
     if (afterEsc) out.push_back({{27, 0}});
@@ -261,7 +272,7 @@ constexpr std::string_view PasteStart = "\x1b[200~", PasteEnd = "\x1b[201~";
 // Idle: the paste has had no byte for PasteIdleMs, so nothing waits (the
 // start of an end mark cut off is dropped whole).
 std::size_t DecodePastedAt(std::string_view b, bool idle, int codePage, PasteState& paste,
-                           std::vector<DecodedKey>& out) {
+                           KeyOut& out) {
   if (b[0] == Esc) {
     if (b.substr(0, PasteEnd.size()) == PasteEnd) {
       paste = PasteState{};
@@ -290,17 +301,22 @@ std::size_t DecodePastedAt(std::string_view b, bool idle, int codePage, PasteSta
 
 // The key or keys at the front of bytes: bytes used, 0 to wait for more.
 std::size_t DecodeAt(std::string_view b, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste,
-                     std::vector<DecodedKey>& out) {
+                     KeyOut& out) {
   if (paste.inPaste) return DecodePastedAt(b, elapsedMs >= PasteIdleMs, codePage, paste, out);
   const bool late = elapsedMs >= EscDelayMs;
   if (b[0] != Esc) return DecodeCharAt(b, late, codePage, out, false);
-  if (b.substr(0, PasteStart.size()) == PasteStart) {
-    paste = PasteState{true, false};
-    return PasteStart.size();
-  }
   RawKey key;
   std::size_t length = 0;
-  switch (MatchSequence(b, late, table, key, length)) {
+  KeyTable::Match m = table.Find(b, key, length);
+  if (m == KeyTable::Match::Full) {
+    out.push_back({key});
+    return length;
+  }
+  if (m == KeyTable::Match::PasteStart) {
+    paste = PasteState{true, false};
+    return length;
+  }
+  switch (MatchSequence(b, late, m, key, length)) {
     case Sequence::Wait:
       return 0;
     case Sequence::Key:
@@ -318,7 +334,8 @@ std::size_t DecodeAt(std::string_view b, int elapsedMs, const KeyTable& table, i
   if (b[1] == Esc) {
     // Esc right before a key sequence: Alt with that key where it has an Alt
     // form, otherwise both keys.
-    switch (MatchSequence(b.substr(1), late, table, key, length)) {
+    KeyTable::Match second = table.Find(b.substr(1), key, length);
+    switch (second == KeyTable::Match::Full ? Sequence::Key : MatchSequence(b.substr(1), late, second, key, length)) {
       case Sequence::Wait:
         return 0;
       case Sequence::Key:
@@ -343,37 +360,39 @@ std::size_t DecodeAt(std::string_view b, int elapsedMs, const KeyTable& table, i
 
 }  // namespace
 
-KeyTable::KeyTable() {
+KeyTable::KeyTable() : nodes_(1) {
+  // Found with the keys in one walk; never a key of the terminal description.
+  Insert(PasteStart, Entry::PasteStart, {});
   // The Linux console's F1..F5.
   for (int f = 0; f < 5; ++f) Add(std::string("\x1b[[") + static_cast<char>('A' + f), FunctionReport(f, None));
 }
 
 void KeyTable::Add(std::string_view bytes, RawKey key) {
-  if (bytes.size() < 2 || bytes[0] != Esc) return;
-  for (const Entry& e : entries_) {
-    if (e.bytes == bytes) return;  // the first one given stays
-  }
-  entries_.insert(entries_.begin(), Entry{std::string(bytes), key});
+  remembering_ = false;
+  Insert(bytes, Entry::Key, key);
 }
 
-KeyTable::Match KeyTable::Find(std::string_view bytes, RawKey& key, std::size_t& length) const {
-  Match m = Match::None;
-  std::size_t best = 0;
-  for (const Entry& e : entries_) {
-    if (bytes.size() >= e.bytes.size()) {
-      if (e.bytes.size() > best && bytes.compare(0, e.bytes.size(), e.bytes) == 0) {
-        best = e.bytes.size();
-        key = e.key;
-      }
-    } else if (m == Match::None && std::string_view(e.bytes).compare(0, bytes.size(), bytes) == 0) {
-      m = Match::Prefix;
+void KeyTable::Insert(std::string_view bytes, Entry entry, RawKey key) {
+  if (bytes.size() < 2 || bytes[0] != Esc) return;
+  std::vector<int> slots;
+  for (char c : bytes.substr(1)) {
+    int slot = SlotOf(static_cast<unsigned char>(c));
+    if (slot == 0) return;
+    slots.push_back(slot);
+  }
+  std::size_t at = 0;
+  for (int slot : slots) {
+    if (nodes_[at].next[slot] == 0) {
+      if (nodes_.size() >= 0xFFFF) return;
+      nodes_[at].next[slot] = static_cast<std::uint16_t>(nodes_.size());
+      nodes_.emplace_back();
     }
+    at = nodes_[at].next[slot];
   }
-  if (best > 0) {
-    length = best;
-    return Match::Full;
-  }
-  return m;
+  Node& n = nodes_[at];
+  if (n.entry != Entry::None) return;  // the first one given stays
+  n.entry = entry;
+  n.key = key;
 }
 
 std::vector<KeyCap> TerminfoKeyCaps() {
@@ -414,13 +433,94 @@ DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& ta
 
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste) {
   DecodedKeys d;
-  while (d.used < bytes.size()) {
-    std::size_t n = DecodeAt(bytes.substr(d.used), elapsedMs, table, codePage, paste, d.keys);
+  d.keys.resize(bytes.size());
+  DecodedCount n = DecodeKeysInto(bytes, elapsedMs, table, codePage, paste, d.keys.data());
+  d.keys.resize(n.keys);
+  d.used = n.used;
+  return d;
+}
+
+namespace {
+
+// Every key form, pastes and sequences not complete included.
+[[gnu::noinline]] DecodedCount DecodeAll(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
+                                         PasteState& paste, DecodedKey* room) {
+  KeyOut out{room};
+  std::size_t used = 0;
+  while (used < bytes.size()) {
+    std::size_t n = DecodeAt(bytes.substr(used), elapsedMs, table, codePage, paste, out);
     if (n == 0) break;
-    d.used += n;
+    used += n;
   }
   if (paste.inPaste && elapsedMs >= PasteIdleMs) paste = PasteState{};
-  return d;
+  return {used, out.count};
+}
+
+}  // namespace
+
+DecodedCount DecodeKeysInto(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
+                            PasteState& paste, DecodedKey* room) {
+  // Most reads are one key: a character, or a sequence the table remembers
+  // whole. Those cost little more than a comparison of their bytes.
+  if (!paste.inPaste && bytes.size() - 1 < 8) {
+    unsigned char c = static_cast<unsigned char>(bytes[0]);
+    if (bytes.size() == 1 && c >= 0x20 && c < 0x7F) {
+      room[0] = {{c, 0}};
+      return {1, 1};
+    }
+    RawKey key;
+    if (c == Esc && table.WholeRead(bytes.data(), bytes.size(), key)) {
+      room[0] = {key};
+      return {bytes.size(), 1};
+    }
+  }
+  return DecodeAll(bytes, elapsedMs, table, codePage, paste, room);
+}
+
+void KeyTable::RememberWholeReads() {
+  std::vector<std::string> reads;
+  // The table's own sequences, found by a walk of the trie.
+  std::vector<std::pair<std::uint16_t, std::string>> todo{{0, "\x1b"}};
+  while (!todo.empty()) {
+    auto [at, bytes] = todo.back();
+    todo.pop_back();
+    if (nodes_[at].entry == Entry::Key) reads.push_back(bytes);
+    if (bytes.size() >= 8) continue;
+    for (int slot = 1; slot < Slots; ++slot) {
+      if (nodes_[at].next[slot] != 0)
+        todo.push_back({nodes_[at].next[slot], bytes + static_cast<char>(slot == 1 ? 27 : slot + 0x1E)});
+    }
+  }
+  // The standard forms, plain and with the modifiers xterm sends.
+  for (const char* final : {"A", "B", "C", "D", "H", "F", "P", "Q", "R", "S"}) {
+    reads.push_back(std::string("\x1b[") + final);
+    reads.push_back(std::string("\x1bO") + final);
+    for (int m = 2; m <= 8; ++m) reads.push_back("\x1b[1;" + std::to_string(m) + final);
+  }
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24}) {
+    reads.push_back("\x1b[" + std::to_string(n) + "~");
+    for (int m = 2; m <= 8; ++m) reads.push_back("\x1b[" + std::to_string(n) + ";" + std::to_string(m) + "~");
+  }
+  reads.push_back("\x1b[Z");
+  // What the decoder makes of each, kept where it is one key whatever the
+  // time: the read decodes whole, waits for nothing and starts no paste.
+  remembered_.assign(RememberedSlots, Remembered{});
+  remembering_ = false;  // the decodes below are the decoder's own
+  DecodedKey room[8];
+  std::size_t count = 0;
+  for (const std::string& r : reads) {
+    if (r.size() > 8) continue;
+    PasteState paste;
+    DecodedCount d = DecodeAll(r, 0, *this, 437, paste, room);
+    if (d.used != r.size() || d.keys != 1 || paste.inPaste) continue;
+    std::uint64_t bytes = Pack(r.data(), r.size());
+    std::size_t i = Hash(bytes, r.size());
+    while (remembered_[i].length != 0 && !(remembered_[i].bytes == bytes && remembered_[i].length == r.size()))
+      i = (i + 1) % RememberedSlots;
+    remembered_[i] = {bytes, static_cast<std::uint8_t>(r.size()), room[0].key};
+    if (++count == RememberedSlots / 2) break;
+  }
+  remembering_ = true;
 }
 
 bool DecodeTypedChar(char32_t ch, int codePage, RawKey& key) {

@@ -208,6 +208,32 @@ TEST(KeyDecoder, TerminfoStringsComeFirst) {
   EXPECT_EQ(Reports(DecodeKeys("\x7f", Soon, table, 862).keys), "08");
 }
 
+// A table that remembers whole reads answers every read as the plain
+// decoder does: the sequences it remembers, the description's own strings
+// that differ from the standard forms, and what is not complete yet.
+TEST(KeyDecoder, RememberedReadsDecodeAsThePlainDecoder) {
+  KeyTable plain;
+  plain.Add("\x1b[25~", {0, 0x54});   // a description's Shift+F1
+  plain.Add("\x1bOA", {0, 0x48});
+  plain.Add("\x1b[1;5A", {0, 0x8D});
+  plain.Add("\x1b[11~x", {0, 0x3B});  // longer than a standard form
+  KeyTable remembering = plain;
+  remembering.RememberWholeReads();
+  const std::string reads[] = {"\x1b[A",     "\x1bOA",   "\x1b[1;5A", "\x1b[1;5", "\x1b[25~", "\x1b[11~",
+                               "\x1b[11~x",  "\x1b[[A",  "\x1b[200~", "\x1b[24;8~", "\x1bOP",  "\x1b[Z",
+                               "\x1b",       "\x1b[",    "\x1bO",     "a",         "\x1b[3~a", "\x1b\x1b[A"};
+  for (const std::string& r : reads) {
+    for (int elapsed : {Soon, Late}) {
+      PasteState p1, p2;
+      DecodedKeys a = DecodeKeys(r, elapsed, plain, 862, p1);
+      DecodedKeys b = DecodeKeys(r, elapsed, remembering, 862, p2);
+      EXPECT_EQ(Reports(b.keys), Reports(a.keys)) << testing::PrintToString(r) << " after " << elapsed << " ms";
+      EXPECT_EQ(b.used, a.used) << testing::PrintToString(r);
+      EXPECT_EQ(p2.inPaste, p1.inPaste) << testing::PrintToString(r);
+    }
+  }
+}
+
 TEST(KeyDecoder, TerminfoCapsNameEveryKey) {
   int f1 = 0, ctrlLeft = 0, enter = 0;
   for (const KeyCap& c : TerminfoKeyCaps()) {
