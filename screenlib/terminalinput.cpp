@@ -1,11 +1,13 @@
 #include "screenlib/terminalinput.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <term.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -27,6 +29,12 @@ void TerminalInput::BuildTable() {
     if (s != nullptr && s != reinterpret_cast<const char*>(-1)) table_->Add(s, cap.key);
   }
   table_->RememberWholeReads();
+  // The line discipline's suspend character: a key report (kitty's) can
+  // bring it as a key, where the terminal's plain byte would have suspended.
+  struct termios t {};
+  suspendChar_ = -1;
+  if (tcgetattr(STDIN_FILENO, &t) == 0 && (t.c_lflag & ISIG) && t.c_cc[VSUSP] != _POSIX_VDISABLE)
+    suspendChar_ = static_cast<unsigned char>(t.c_cc[VSUSP]);
 }
 
 long TerminalInput::ElapsedMs() const { return NowMs() - lastArrival_; }
@@ -36,7 +44,16 @@ void TerminalInput::Decode(long elapsed) {
   DecodedCount n = DecodeKeysInto(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), *table_,
                                   codePage_, paste_, decoded_.data());
   pending_.erase(0, n.used);
-  keys_.insert(keys_.end(), decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(n.keys));
+  for (std::size_t i = 0; i < n.keys; ++i) {
+    const DecodedKey& k = decoded_[i];
+    if (k.key.ch == suspendChar_ && k.key.ch != 0 && !k.pasted) {
+      // Suspends as the terminal's own byte does: the handler hands the
+      // terminal back and takes it again.
+      kill(0, SIGTSTP);
+      continue;
+    }
+    keys_.push_back(k);
+  }
 }
 
 TerminalInput::Result TerminalInput::Read(bool wait) {

@@ -32,6 +32,7 @@ class TerminalInput {
   void BuildTable();
   std::optional<KeyTable> table_;
   std::vector<DecodedKey> decoded_;  // kept from read to read
+  int suspendChar_ = -1;
   int codePage_;
   int wakeFd_;
   std::string pending_;  // bytes of a sequence not yet complete

@@ -31,7 +31,6 @@ class KeyTable {
   // A sequence of the terminal description; ignored unless it starts with Esc
   // and goes on with printable ASCII (or a second Esc).
   void Add(std::string_view bytes, RawKey key);
-
   // Remembers, for a read that is one whole key sequence of those the
   // terminals send most (the table's, and the standard forms), the key the
   // decoder gives it: such a read then costs one probe of a small hash.
@@ -165,9 +164,16 @@ DecodedCount DecodeKeysInto(std::string_view bytes, int elapsedMs, const KeyTabl
 // The same, outside a paste.
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage);
 
-// What turns bracketed paste on and off in the terminal.
-constexpr char PasteModeOn[] = "\x1b[?2004h";
-constexpr char PasteModeOff[] = "\x1b[?2004l";
+// What the terminal is asked for while the program has it, all of which the
+// decoder reads (and a terminal that knows none of it ignores): bracketed
+// paste; Alt as an Esc before the key (xterm's metaSendsEscape, its state
+// saved and put back); the key reports that tell every chord apart, kitty's
+// (pushed and popped) and xterm's modifyOtherKeys.
+constexpr char KeyModesOn[] = "\x1b[?2004h\x1b[?1036s\x1b[?1036h\x1b[>4;1m\x1b[>1u";
+// What gives the terminal its own modes back, in the reverse order. A
+// terminal that took a request with '>' for colours is put right by the
+// attribute reset that follows these.
+constexpr char KeyModesOff[] = "\x1b[<u\x1b[>4m\x1b[?1036r\x1b[?2004l";
 
 // A typed character: Enter (10, 13) is 13, Backspace (8, 127) is 8, other
 // control codes and ASCII are themselves, anything else is the byte of its
@@ -175,6 +181,3 @@ constexpr char PasteModeOff[] = "\x1b[?2004l";
 bool DecodeTypedChar(char32_t ch, int codePage, RawKey& key);
 // The scan code of Alt with the character typed right after Esc, or 0.
 Byte AltScanOfChar(char32_t ch);
-// The scan code of Alt with a key that has a scan code of its own (Esc right
-// before F1 is Alt+F1), or 0.
-Byte AltScanOfScan(Byte scan);
