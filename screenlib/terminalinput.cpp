@@ -46,6 +46,13 @@ void TerminalInput::Decode(long elapsed) {
   pending_.erase(0, n.used);
   for (std::size_t i = 0; i < n.keys; ++i) {
     const DecodedKey& k = decoded_[i];
+    if (droppingPaste_) {
+      if (k.pasted) {
+        dropped_ = true;
+        continue;
+      }
+      droppingPaste_ = false;
+    }
     if (k.key.ch == suspendChar_ && k.key.ch != 0 && !k.pasted) {
       // Suspends as the terminal's own byte does: the handler hands the
       // terminal back and takes it again.
@@ -54,6 +61,23 @@ void TerminalInput::Decode(long elapsed) {
     }
     keys_.push_back(k);
   }
+  if (!paste_.inPaste) droppingPaste_ = false;
+}
+
+void TerminalInput::DropPaste() {
+  dropped_ = droppedTold_ = false;
+  while (!keys_.empty() && keys_.front().pasted) {
+    keys_.pop_front();
+    dropped_ = true;
+  }
+  // A key typed after the paste ended it; otherwise the rest is on its way.
+  droppingPaste_ = keys_.empty() && paste_.inPaste;
+}
+
+bool TerminalInput::TakeDropped() {
+  if (!dropped_ || droppedTold_) return false;
+  droppedTold_ = true;
+  return true;
 }
 
 TerminalInput::Result TerminalInput::Read(bool wait) {

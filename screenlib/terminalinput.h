@@ -21,6 +21,11 @@ class TerminalInput {
   // terminal is gone.
   Result Read(bool wait);
   std::deque<DecodedKey>& Keys() { return keys_; }
+  // Drops the pasted keys at the front of Keys() and, while their paste goes
+  // on, those that arrive for it.
+  void DropPaste();
+  // Whether a key was dropped so since the last call (once per DropPaste).
+  bool TakeDropped();
 
  private:
   long ElapsedMs() const;
@@ -33,6 +38,8 @@ class TerminalInput {
   std::optional<KeyTable> table_;
   std::vector<DecodedKey> decoded_;  // kept from read to read
   int suspendChar_ = -1;
+  bool droppingPaste_ = false;
+  bool dropped_ = false, droppedTold_ = false;
   int codePage_;
   int wakeFd_;
   std::string pending_;  // bytes of a sequence not yet complete
