@@ -567,6 +567,11 @@ void KeyTable::RememberWholeReads() {
     for (int m = 2; m <= 8; ++m) reads.push_back("\x1b[" + std::to_string(n) + ";" + std::to_string(m) + "~");
   }
   reads.push_back("\x1b[Z");
+  // kitty's reports of Esc, and of Alt and Ctrl with the letters and digits.
+  reads.push_back("\x1b[27u");
+  for (int c : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789")) {
+    for (int m : {3, 5}) reads.push_back("\x1b[" + std::to_string(c) + ";" + std::to_string(m) + "u");
+  }
   // What the decoder makes of each, kept where it is one key whatever the
   // time: the read decodes whole, waits for nothing and starts no paste.
   remembered_.assign(RememberedSlots, Remembered{});

@@ -108,9 +108,9 @@ class KeyTable {
     }
     return static_cast<unsigned char>(p[0]);
   }
-  static constexpr std::size_t RememberedSlots = 1024;  // at most half of them used
+  static constexpr std::size_t RememberedSlots = 2048;  // at most half of them used
   static std::size_t Hash(std::uint64_t bytes, std::size_t n) {
-    return static_cast<std::size_t>(((bytes + n) * 0x9E3779B97F4A7C15ull) >> 54);
+    return static_cast<std::size_t>(((bytes + n) * 0x9E3779B97F4A7C15ull) >> 53);
   }
   struct Remembered {
     std::uint64_t bytes = 0;

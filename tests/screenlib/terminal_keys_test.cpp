@@ -341,7 +341,8 @@ TEST(KeyDecoder, RememberedReadsDecodeAsThePlainDecoder) {
   remembering.RememberWholeReads();
   const std::string reads[] = {"\x1b[A",     "\x1bOA",   "\x1b[1;5A", "\x1b[1;5", "\x1b[25~", "\x1b[11~",
                                "\x1b[11~x",  "\x1b[[A",  "\x1b[200~", "\x1b[24;8~", "\x1bOP",  "\x1b[Z",
-                               "\x1b",       "\x1b[",    "\x1bO",     "a",         "\x1b[3~a", "\x1b\x1b[A"};
+                               "\x1b",       "\x1b[",    "\x1bO",     "a",         "\x1b[3~a", "\x1b\x1b[A",
+                               "\x1b[27u",   "\x1b[97;3u", "\x1b[122;5u", "\x1b[49;5u"};
   for (const std::string& r : reads) {
     for (int elapsed : {Soon, Late}) {
       PasteState p1, p2;
