@@ -7,7 +7,9 @@ namespace {
 const ProgramUsage usage{"drillset",
                          R"(Edit the settings of the Hebrew drill, HEBREW.FIL in the current folder:
 panels, help pages, keyboards, the two prompt lists and the colour table.
-Leaving the main menu with Esc saves the file.
+Leaving the main menu with Esc saves the file. A paste into a field stops at
+its first line break (the rest is dropped with a beep); the panel and help
+page editors take every pasted line.
 
 Keys (the bar at the bottom names the function keys of each screen; F1 shows
 the help page of the menu item highlighted last):

@@ -19,6 +19,12 @@ class ConsoleBackend {
   virtual void Present(const std::uint8_t* cells, int cursorX, int cursorY) = 0;
   virtual bool KeyAvailable() = 0;  // never blocks
   virtual RawKey WaitKey() = 0;     // blocks until a key
+  // Whether the last key WaitKey gave came from a paste (the terminal's
+  // bracketed paste).
+  virtual bool LastKeyPasted() { return false; }
+  // Drops what is left of the paste the last key came from: its keys that
+  // have arrived and those still to come. One bell when anything is dropped.
+  virtual void DropRestOfPaste() {}
   virtual void Bell() = 0;
   virtual void Sleep(int ms) = 0;
   virtual void Tone(int hz) = 0;  // 0 stops the tone

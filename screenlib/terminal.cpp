@@ -33,6 +33,7 @@ struct TerminalSession {
       // Back from a suspension the size may have changed too.
       if (e.resized || e.resumed) screen.Resized();
     }
+    if (input.TakeDropped()) screen.Bell();
     if (screen.TooSmall() && !input.Keys().empty()) {
       input.Keys().clear();
       screen.Bell();
@@ -68,8 +69,17 @@ class TerminalBackend : public ConsoleBackend {
     std::deque<DecodedKey>& keys = session_->input.Keys();
     while (keys.empty()) session_->Read(true);
     RawKey k = keys.front().key;
+    lastPasted_ = keys.front().pasted;
     keys.pop_front();
     return k;
+  }
+
+  bool LastKeyPasted() override { return lastPasted_; }
+
+  void DropRestOfPaste() override {
+    if (!session_) return;
+    session_->input.DropPaste();
+    if (session_->input.TakeDropped()) session_->screen.Bell();
   }
 
   void Bell() override {
@@ -98,6 +108,7 @@ class TerminalBackend : public ConsoleBackend {
 
  private:
   std::optional<TerminalSession> session_;
+  bool lastPasted_ = false;
 };
 
 TerminalBackend terminalBackend;
