@@ -71,7 +71,7 @@ PackedLine ReadLine(const Json& v, const std::string& at, int width, Byte backgr
   return packed;
 }
 
-Json WriteLine(const PackedLine& packed, int width, Byte background, int cp) {
+Json WriteLine(std::string_view packed, int width, Byte background, int cp) {
   std::vector<Byte> cells(2 * width);
   for (int i = 0; i < width; ++i) {
     cells[2 * i] = ' ';
@@ -104,9 +104,8 @@ Json WriteLine(const PackedLine& packed, int width, Byte background, int cp) {
   return line;
 }
 
-std::vector<PackedLine> ReadLines(const Json& page, const std::string& at, int width, int maxLines,
-                                  Byte background, int cp) {
-  std::vector<PackedLine> lines;
+LineList ReadLines(const Json& page, const std::string& at, int width, int maxLines, Byte background, int cp) {
+  LineList lines;
   LineOrder order;
   if (page.contains("readingOrder")) {
     order.reading = true;
@@ -123,9 +122,9 @@ std::vector<PackedLine> ReadLines(const Json& page, const std::string& at, int w
   return lines;
 }
 
-Json WriteLines(const std::vector<PackedLine>& lines, int width, Byte background, int cp) {
+Json WriteLines(const LineList& lines, int width, Byte background, int cp) {
   Json out = Json::array();
-  for (const PackedLine& line : lines) out.push_back(WriteLine(line, width, background, cp));
+  for (const std::string_view line : lines) out.push_back(WriteLine(line, width, background, cp));
   return out;
 }
 

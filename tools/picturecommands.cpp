@@ -117,7 +117,7 @@ void Render(const CommandLine& line) {
 // The panel or help page a command names, in the loaded settings, as art.
 struct ArtTarget {
   ArtArea area;
-  std::vector<PackedLine>* lines = nullptr;
+  LineList* lines = nullptr;
   std::string title;
 };
 
@@ -179,14 +179,14 @@ void Import(const CommandLine& line, std::string& err) {
   // area and the list positions stays as it was.
   Within(settingsPath, [&] {
     try {
-      UpdateSettingsFile(file);
+      UpdateSettingsFile(file, ReadHeader(file));
     } catch (const ProgramHalt& halt) {
       Fail("", "the settings cannot be saved: " + halt.report);
     }
   });
   // Art that gives the lines as they were writes nothing, as in the editor.
   if (file.bytes == old) return;
-  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
+  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file, ReadHeader(file)));
   if (!note.empty()) err += "drillsettings: " + note + "\n";
 }
 

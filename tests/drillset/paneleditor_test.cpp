@@ -134,7 +134,7 @@ TEST_F(PanelEditorTest, DeleteLinePullsRowsUpAndInsertPushesTheLastRowOut) {
 TEST_F(PanelEditorTest, NewBackgroundRecoloursOnlyTheFreeRowsAndTheMargins) {
   std::string red = PackedText("red", 0x4F, 32);
   Lines({"one", "", "three"});
-  panel.lines[0] = red;
+  panel.lines.Replace(0, red);
   // Background 1 -> 5 with the picker on the background row.
   Edit({KeyF4, KeyRight, KeyRight, KeyRight, KeyRight, KeyEnter, 'X'});
   EXPECT_EQ(panel.background, newBackground);

@@ -136,12 +136,12 @@ TEST(BuiltFile, FollowsTheStoredLayout) {
   EXPECT_EQ(panels[1].lineCount, 4);
   EXPECT_FALSE(Float48Present(panels[2].linesPos));
   std::uint64_t panelBytes = 0;
-  for (const PackedLine& line : panels[1].lines) panelBytes += 1 + line.size();
+  for (const std::string_view line : panels[1].lines) panelBytes += 1 + line.size();
   ASSERT_TRUE(Float48ToOffset(helpPages[0].linesPos, at));
   EXPECT_EQ(at, Pos(file, 7) + panelBytes);
   EXPECT_EQ(helpPages[0].lineCount, 20);
   std::uint64_t helpBytes = 0;
-  for (const PackedLine& line : helpPages[0].lines) helpBytes += 1 + line.size();
+  for (const std::string_view line : helpPages[0].lines) helpBytes += 1 + line.size();
   // Zero padding after the line area up to the block boundary.
   for (std::uint64_t i = at + helpBytes; i < file.size(); ++i) ASSERT_EQ(file[i], 0) << i;
   EXPECT_LT(file.size() - (at + helpBytes), static_cast<size_t>(BlockSize));
