@@ -6,10 +6,10 @@
 #include "drillset/settingsfile.h"
 #include "tools/settingsimage.h"
 
-void ReadSettingsFile(const std::vector<Byte>& bytes, FileExtras& extras) {
+void ReadSettingsFile(std::vector<Byte> bytes, FileExtras& extras) {
   ClearSettings();
   extras = {};
-  BlockFile file{"the file", bytes};
+  const BlockFile file{"the file", std::move(bytes)};
   try {
     extras.sectionPos0 = DecodeSettingsFile(file).Unused();
   } catch (const ProgramHalt& halt) {

@@ -3,6 +3,7 @@
 // the page's background) or as { "text": ..., "attrs": "1F*10 4E 1F*3" },
 // attribute runs from the first cell; cells after the runs take the
 // background.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <sstream>
@@ -114,18 +115,37 @@ LineList ReadLines(const Json& page, const std::string& at, int width, int maxLi
   if (!page.contains("lines")) return lines;
   const Json& list = page.at("lines");
   const std::string linesAt = FieldPath(at, "lines");
+  auto tooMany = [&](size_t count) {
+    if (static_cast<int>(count) > maxLines)
+      Fail(linesAt, "has " + std::to_string(count) + " lines; at most " + std::to_string(maxLines) + " fit");
+  };
+  auto read = [&](const Json& line, size_t i) {
+    lines.push_back(ReadLine(line, FieldPath(linesAt, std::to_string(i + 1)), width, background, cp, order));
+  };
+  if (list.is_binary()) {
+    // Kept packed by the parser: each line's text, one a line.
+    const std::string_view text(reinterpret_cast<const char*>(list.get_binary().data()), list.get_binary().size());
+    tooMany(text.empty() ? 0 : static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    for (size_t start = 0, i = 0; start < text.size(); ++i) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      read(Json::parse(text.substr(start, end - start)), i);
+      start = end + 1;
+    }
+    return lines;
+  }
   if (!list.is_array()) Fail(linesAt, "must be a list [ ... ] of lines");
-  if (static_cast<int>(list.size()) > maxLines)
-    Fail(linesAt, "has " + std::to_string(list.size()) + " lines; at most " + std::to_string(maxLines) + " fit");
-  for (size_t i = 0; i < list.size(); ++i)
-    lines.push_back(ReadLine(list[i], FieldPath(linesAt, std::to_string(i + 1)), width, background, cp, order));
+  tooMany(list.size());
+  lines.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) read(list[i], i);
   return lines;
 }
 
-Json WriteLines(const LineList& lines, int width, Byte background, int cp) {
-  Json out = Json::array();
-  for (const std::string_view line : lines) out.push_back(WriteLine(line, width, background, cp));
-  return out;
+// The lines of a page stand in the document as a marker the layout makes
+// them from (PageLineJson), one at a time: the list's number and the code
+// page of their texts.
+Json LazyLines(int list, int cp) {
+  return Json::binary(std::vector<std::uint8_t>{static_cast<std::uint8_t>(cp & 0xFF), static_cast<std::uint8_t>(cp >> 8)},
+                      static_cast<std::uint64_t>(list));
 }
 
 }  // namespace
@@ -153,6 +173,23 @@ void ReadHelpPages(const Json& v, const std::string& path, int cp) {
   });
 }
 
+size_t PageLineCount(int list) {
+  return list > HelpPageLists ? helpPages[list - HelpPageLists - 1].lines.size() : panels[list - 1].lines.size();
+}
+
+size_t PageLineBytes(int list) {
+  return list > HelpPageLists ? helpPages[list - HelpPageLists - 1].lines.Bytes() : panels[list - 1].lines.Bytes();
+}
+
+Json PageLineJson(int list, size_t i, int cp) {
+  if (list > HelpPageLists) {
+    const HelpPageDef& h = helpPages[list - HelpPageLists - 1];
+    return WriteLine(h.lines[i], HelpLineCells, h.background, cp);
+  }
+  const PanelDef& p = panels[list - 1];
+  return WriteLine(p.lines[i], PanelLineCells, p.background, cp);
+}
+
 Json WritePanels(int cp) {
   Json out = Json::object();
   for (int n = 1; n <= PanelCount; ++n) {
@@ -160,7 +197,7 @@ Json WritePanels(int cp) {
     if (p.name.Empty() && p.background == 0 && p.lines.empty()) continue;
     out[std::to_string(n)] = {{"name", TextJson(p.name, cp)},
                               {"background", AttrText(p.background)},
-                              {"lines", WriteLines(p.lines, PanelLineCells, p.background, cp)}};
+                              {"lines", LazyLines(n, cp)}};
   }
   return out;
 }
@@ -173,7 +210,7 @@ Json WriteHelpPages(int cp) {
     out[std::to_string(n)] = {{"name", TextJson(h.name, cp)},
                               {"title", TextJson(h.title, cp)},
                               {"background", AttrText(h.background)},
-                              {"lines", WriteLines(h.lines, HelpLineCells, h.background, cp)}};
+                              {"lines", LazyLines(HelpPageLists + n, cp)}};
   }
   return out;
 }

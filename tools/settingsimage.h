@@ -13,4 +13,4 @@ std::vector<Byte> BuildSettingsFile(const FileExtras& extras);
 
 // Fills the records from a file's bytes as the settings editor would load
 // them; a ToolError names what is out of place.
-void ReadSettingsFile(const std::vector<Byte>& file, FileExtras& extras);
+void ReadSettingsFile(std::vector<Byte> file, FileExtras& extras);

@@ -26,9 +26,17 @@ std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFil
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<Byte> ReadInputBytes(const std::string& path, const ReadRules& rules) {
+  return ReadBytes(path, rules, nullptr);
+}
+
 void WriteOutput(const std::string& path, const std::string& bytes) {
+  WriteOutputBytes(path, std::vector<Byte>(bytes.begin(), bytes.end()));
+}
+
+void WriteOutputBytes(const std::string& path, const std::vector<Byte>& bytes) {
   try {
-    WriteWholeFile(path, std::vector<Byte>(bytes.begin(), bytes.end()));
+    WriteWholeFile(path, bytes);
   } catch (const FileError& e) {
     Fail(path, "cannot be written: " + FileErrorText(e) + (e.oldIntact ? std::string() : "; it is now partly written"));
   }
@@ -62,7 +70,7 @@ std::string WriteSettingsOutput(const std::string& path, const std::vector<Byte>
     }
     if (opened.handle.IsOpen() && old != file) return SaveInput(path, opened, old, file, {});
   }
-  WriteOutput(path, std::string(file.begin(), file.end()));
+  WriteOutputBytes(path, file);
   return {};
 }
 

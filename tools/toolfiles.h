@@ -11,9 +11,12 @@
 // the format can describe, checked before reading. With `keep`, the file
 // stays open there for SaveInput.
 std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFile* keep = nullptr);
+// The same as bytes, not copied into a string.
+std::vector<Byte> ReadInputBytes(const std::string& path, const ReadRules& rules);
 // An existing file keeps its mode, owner, ACL and attributes, and a link
 // stays a link: the file it names gets the new content.
 void WriteOutput(const std::string& path, const std::string& bytes);
+void WriteOutputBytes(const std::string& path, const std::vector<Byte>& bytes);
 // The lock drillset holds on a settings file while it runs, held for as long
 // as the handle is open; a file that does not exist yet has none. Refused:
 // a ToolError naming the holder.

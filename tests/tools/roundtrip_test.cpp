@@ -82,6 +82,26 @@ TEST(BuildDumpBuild, GivesTheSameBytes) {
   }
 }
 
+// The lines are read with their page's background, reading order and the
+// document's code page wherever those stand among the members: after the
+// lines, or at the very end.
+TEST(BuildDumpBuild, MembersInAnyOrderGiveTheSameBytes) {
+  const std::string inOrder = R"({"codePage": 437, "panels": {"1": {"name": "é", "background": "0x1F",
+      "readingOrder": "Right to left", "lines": ["ab é", {"text": "x", "attrs": "4E*2"}]}}})";
+  const std::string shuffled = R"({"panels": {"1": {"lines": ["ab é", {"attrs": "4E*2", "text": "x"}],
+      "readingOrder": "Right to left", "background": "0x1F", "name": "é"}}, "codePage": 437})";
+  const std::vector<Byte> first = Build(inOrder);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(Build(shuffled), first);
+  FileExtras extras;
+  ReadSettingsFile(first, extras);
+  ASSERT_EQ(panels[0].lines.size(), 2u);
+  Byte cells[2 * 32];
+  UnpackCells(panels[0].lines[0], cells, 32);
+  EXPECT_EQ(cells[2 * 31], 0x82);  // é in code page 437, the row laid out from the right
+  EXPECT_EQ(cells[2 * 28], 'a');
+}
+
 TEST(BuildDumpBuild, KeepsEveryByteOfATextThroughTheTextForm) {
   // All 256 byte values in prompts, in both code pages of the dump.
   for (int cp : {862, 437}) {
