@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "drillset/settingsbackup.h"
 #include "drillset/settingslock.h"
@@ -76,19 +77,24 @@ void LoadMenuItems(const BlockFile& file, MenuDef& menu, int number, const Place
   }
 }
 
-// The lines that can be read from the cursor: each its length byte and its
-// bytes, in complete blocks (as ReadString reads them).
+// The lines that can be read from the cursor, at most count: each its
+// length byte and its bytes, in complete blocks (as ReadString reads them).
+// offsets: where each line's length byte is, from the cursor on.
 struct LineRun {
-  size_t lines = 0;
+  std::vector<std::uint32_t> offsets;
   std::uint64_t bytes = 0;  // of the lines' text
 };
 LineRun ReadableLines(const BlockFile& file, std::uint64_t cursor, int count) {
   const std::uint64_t whole = file.bytes.size() / BlockSize * BlockSize;
   LineRun run;
+  if (count <= 0 || cursor >= whole) return run;
+  // Each line takes at least its length byte.
+  run.offsets.reserve(static_cast<size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), whole - cursor)));
+  const std::uint64_t first = cursor;
   for (int j = 1; j <= count && cursor < whole; ++j) {
     const Byte length = file.bytes[cursor];
     if (cursor + 1 + length > whole) break;
-    ++run.lines;
+    run.offsets.push_back(static_cast<std::uint32_t>(cursor - first));
     run.bytes += length;
     cursor += 1 + length;
   }
@@ -97,28 +103,36 @@ LineRun ReadableLines(const BlockFile& file, std::uint64_t cursor, int count) {
 
 // A list with a position but a count of 0 or less stays empty. The lines are
 // read one by one, so a count larger than the file can hold ends at its end.
+// With `shared` (the file's bytes, kept), the list reads its lines where they
+// are stored; otherwise it takes a copy.
 void LoadLines(const BlockFile& file, const Float48& pos, std::int16_t count, const std::string& what,
-               LineList& lines) {
+               LineList& lines, const LineList::SharedBytes& shared) {
   lines.clear();
   if (!Float48Present(pos)) return;
   std::uint64_t cursor = StoredOffset(file, pos, what);
-  // Room for exactly the lines the file holds: the list never grows by steps.
-  const LineRun run = ReadableLines(file, cursor, count);
-  lines.reserve(run.lines, run.bytes);
-  for (size_t j = 0; j < run.lines; ++j) {
-    const Byte length = file.bytes[cursor];
-    lines.push_back(std::string_view(reinterpret_cast<const char*>(file.bytes.data() + cursor + 1), length));
-    cursor += 1 + length;
+  LineRun run = ReadableLines(file, cursor, count);
+  const size_t readable = run.offsets.size();
+  if (shared) {
+    const std::uint64_t first = cursor;
+    if (readable > 0) cursor += run.offsets.back() + 1 + file.bytes[cursor + run.offsets.back()];
+    lines = LineList::Stored(shared, first, std::move(run.offsets));
+  } else {
+    // Room for exactly the lines the file holds: the list never grows by steps.
+    lines.reserve(readable, run.bytes);
+    for (size_t j = 0; j < readable; ++j) {
+      const Byte length = file.bytes[cursor];
+      lines.push_back(std::string_view(reinterpret_cast<const char*>(file.bytes.data() + cursor + 1), length));
+      cursor += 1 + length;
+    }
   }
   // A count the file cannot hold ends at its end, as the next read there does.
-  if (run.lines < static_cast<size_t>(std::max<int>(count, 0))) {
+  if (readable < static_cast<size_t>(std::max<int>(count, 0))) {
     Byte text[256];
     ReadString(file, text, 255, cursor);
   }
 }
-}  // namespace
 
-SettingsHeader DecodeSettingsFile(const BlockFile& file) {
+SettingsHeader Decode(const BlockFile& file, const LineList::SharedBytes& shared) {
   if (file.bytes.size() > LargestSettingsFile)
     Damaged(file, "the file is far larger than any settings file (" + std::to_string(file.bytes.size()) +
                       " bytes; the format describes at most " + std::to_string(LargestSettingsFile) + ")");
@@ -129,12 +143,15 @@ SettingsHeader DecodeSettingsFile(const BlockFile& file) {
   for (int i = 0; i < MenuCount; ++i) LoadMenuItems(file, menus[i], i + 1, at);
   for (int i = 0; i < PanelCount; ++i)
     LoadLines(file, panels[i].linesPos, panels[i].lineCount, "the lines of panel " + std::to_string(i + 1),
-              panels[i].lines);
+              panels[i].lines, shared);
   for (int i = 0; i < HelpPageCount; ++i)
     LoadLines(file, helpPages[i].linesPos, helpPages[i].lineCount,
-              "the lines of help page " + std::to_string(i + 1), helpPages[i].lines);
+              "the lines of help page " + std::to_string(i + 1), helpPages[i].lines, shared);
   return header;
 }
+}  // namespace
+
+SettingsHeader DecodeSettingsFile(const BlockFile& file) { return Decode(file, nullptr); }
 
 void UpdateSettingsFile(BlockFile& file, const SettingsHeader& header) {
   const Placement at = PlacementOf(file, header);
@@ -148,9 +165,9 @@ void UpdateSettingsFile(BlockFile& file, const SettingsHeader& header) {
 // --- The file on disk --------------------------------------------------------------
 namespace {
 // The bytes as loaded, which the save starts from, with the header read
-// from them.
+// from them. The lines loaded read from these bytes until they are edited.
 struct LoadedImage {
-  BlockFile file;
+  std::shared_ptr<const BlockFile> file = std::make_shared<const BlockFile>();
   SettingsHeader header;
 };
 LoadedImage loaded;
@@ -219,12 +236,13 @@ InPlaceSteps SaveSteps(const BlockFile& image, const SettingsHeader& header) {
 void LoadSettingsFromImage(BlockFile image) {
   loadedFrom = {};
   loaded = {};
-  const SettingsHeader header = DecodeSettingsFile(image);
-  loaded = {std::move(image), header};
+  auto file = std::make_shared<const BlockFile>(std::move(image));
+  const SettingsHeader header = Decode(*file, LineList::SharedBytes(file, &file->bytes));
+  loaded = {std::move(file), header};
 }
 
 BlockFile SaveSettingsToImage() {
-  BlockFile next = loaded.file;
+  BlockFile next = *loaded.file;
   UpdateSettingsFile(next, loaded.header);
   return next;
 }
@@ -242,18 +260,18 @@ void SaveSettings() {
   // Without a load in this run, the save starts from the file as it is, in
   // the layout its header gives.
   if (!loadedFrom.handle.IsOpen()) {
-    loaded.file = ReadSettingsImage(FindFileNoCase(SettingsFileName), loadedFrom);
-    loaded.header = ReadHeader(loaded.file);
+    loaded.file = std::make_shared<const BlockFile>(ReadSettingsImage(FindFileNoCase(SettingsFileName), loadedFrom));
+    loaded.header = ReadHeader(*loaded.file);
   }
   BlockFile next = SaveSettingsToImage();
   // A save that would give the bytes loaded writes nothing: the file keeps
   // its times too. (A file whose layout a save changes, its lines placed
   // otherwise, say, is written once even unedited; from then on it stays.)
-  if (next.bytes == loaded.file.bytes) return;
+  if (next.bytes == loaded.file->bytes) return;
 
   KeptBackup kept;
   try {
-    kept = SaveKeepingBackup(next.name, loadedFrom, loaded.file.bytes, next.bytes, SaveSteps(next, loaded.header),
+    kept = SaveKeepingBackup(next.name, loadedFrom, loaded.file->bytes, next.bytes, SaveSteps(next, loaded.header),
                              [](OpenedFile& current) {
                                return ReadSettingsImage(FindFileNoCase(SettingsFileName), current).bytes;
                              });
@@ -261,8 +279,8 @@ void SaveSettings() {
     SaveFailed(next.name, e);
   }
   if (!kept.saved) RunError(101, next.name + " " + BackupNote(next.name, kept));
-  loaded.file = std::move(next);
+  loaded.file = std::make_shared<const BlockFile>(std::move(next));
   // Said after the program has ended; the save itself went well.
-  const std::string note = BackupNote(loaded.file.name, kept);
-  if (!note.empty()) throw ProgramHalt{0, loaded.file.name + " " + note};
+  const std::string note = BackupNote(loaded.file->name, kept);
+  if (!note.empty()) throw ProgramHalt{0, loaded.file->name + " " + note};
 }

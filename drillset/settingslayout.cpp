@@ -123,6 +123,7 @@ namespace {
 size_t StoredLines(const LineList& lines) { return std::min<size_t>(lines.size(), INT16_MAX); }
 
 std::uint64_t StoredBytes(const LineList& lines) {
+  if (!lines.StoredRun().empty() && lines.size() <= INT16_MAX) return lines.StoredRun().size();
   std::uint64_t bytes = 0;
   for (size_t j = 0, n = StoredLines(lines); j < n; ++j) bytes += 1 + std::min<size_t>(lines[j].size(), 255);
   return bytes;
@@ -139,6 +140,12 @@ void PutLines(Byte* room, std::uint64_t& cursor, Float48& pos, std::int16_t& cou
   // The stored count is what a later load reads back, so it follows the list.
   const size_t n = StoredLines(lines);
   count = static_cast<std::int16_t>(n);
+  // Lines as loaded are already in their stored form: one copy.
+  if (const std::string_view run = lines.StoredRun(); !run.empty() && n == lines.size()) {
+    std::memcpy(room, run.data(), run.size());
+    cursor += run.size();
+    return;
+  }
   for (size_t j = 0; j < n; ++j) {
     const std::string_view line = lines[j];
     const size_t length = std::min<size_t>(line.size(), 255);

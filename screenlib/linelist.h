@@ -2,12 +2,18 @@
 // after another in one buffer, and where each line ends. A line is read as a
 // view into that buffer; it is changed only through the list's own
 // operations, which keep the buffer and the ends in step.
+//
+// A list loaded from a settings file may instead read its lines where they
+// are stored, in the file's bytes as loaded (each line its length byte and
+// its bytes), sharing those bytes with whoever else holds them: nothing is
+// copied until the list is first changed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,17 +66,29 @@ class LineList {
   // in as they are.
   LineList(const std::vector<std::string>& lines);  // NOLINT(google-explicit-constructor)
   LineList(size_t count, std::string_view line);
+  // The lines stored in `bytes` at the given offsets, each the offset of a
+  // line's length byte; every line must lie inside `bytes`.
+  using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+  static LineList Stored(SharedBytes bytes, std::uint64_t first, std::vector<std::uint32_t> offsets);
 
   size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
   // The bytes of all lines together.
-  size_t Bytes() const { return bytes_.size(); }
+  size_t Bytes() const { return stored_ ? storedBytes_ : bytes_.size(); }
 
   // Line i (from 0); i < size(), as for a vector.
   View operator[](size_t i) const {
+    if (stored_) {
+      const char* at = reinterpret_cast<const char*>(stored_->data()) + first_ + ends_[i];
+      return std::string_view(at + 1, static_cast<unsigned char>(*at));
+    }
     const size_t start = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(bytes_.data() + start, ends_[i] - start);
   }
+  // For a list reading its lines where they are stored: those bytes, each
+  // line its length byte and its bytes, one after another. Otherwise empty.
+  std::string_view StoredRun() const;
+
   // Line i, or std::out_of_range.
   View at(size_t i) const;
   View front() const { return (*this)[0]; }
@@ -90,13 +108,20 @@ class LineList {
   // Line i (< size()) goes.
   void Erase(size_t i);
 
-  friend bool operator==(const LineList& a, const LineList& b) { return a.ends_ == b.ends_ && a.bytes_ == b.bytes_; }
+  friend bool operator==(const LineList& a, const LineList& b);
 
  private:
+  // A list reading its lines where they are stored takes them into its own
+  // buffer before it changes.
+  void Own();
   size_t Start(size_t i) const { return i == 0 ? 0 : ends_[i - 1]; }
   // Line i's bytes become `line`, the ends after it moved by the difference.
   void Splice(size_t i, size_t oldLength, std::string_view line);
 
   std::string bytes_;
   std::vector<std::uint32_t> ends_;  // line i is bytes_[ends_[i-1], ends_[i])
+  // Or the stored lines: line i's length byte at first_ + ends_[i] of them.
+  SharedBytes stored_;
+  std::uint64_t first_ = 0;
+  size_t storedBytes_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,41 @@ TEST(LineList, TakesItsOwnLinesAsNewOnes) {
   list.Insert(0, list[1]);
   list.push_back(list[0]);
   ExpectSame(list, {"second line", "first", "second line", "second line", "second line"});
+}
+
+// A list that reads its lines where they are stored (the bytes of a loaded
+// file) takes its own copy when it first changes; the stored bytes, and other
+// lists reading them, stay as they were.
+TEST(LineList, StoredLinesAreCopiedOnTheirFirstChange) {
+  const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
+      std::vector<std::uint8_t>{0xEE, 3, 'a', 'b', 'c', 0, 2, 'x', 'y', 0xEE});
+  const std::vector<std::string> asStored = {"abc", "", "xy"};
+  const LineList stored = LineList::Stored(bytes, 1, {0, 4, 5});
+  ExpectSame(stored, asStored);
+  EXPECT_EQ(stored.StoredRun(), std::string_view("\x03" "abc" "\x00" "\x02" "xy", 8));
+
+  struct Edit {
+    const char* what;
+    void (*edit)(LineList&);
+    std::vector<std::string> after;
+  } edits[] = {
+      {"replace", [](LineList& l) { l.Replace(1, l[0]); }, {"abc", "abc", "xy"}},
+      {"insert", [](LineList& l) { l.Insert(0, "new"); }, {"new", "abc", "", "xy"}},
+      {"erase", [](LineList& l) { l.Erase(2); }, {"abc", ""}},
+      {"append its own line", [](LineList& l) { l.push_back(l[2]); }, {"abc", "", "xy", "xy"}},
+      {"clear", [](LineList& l) { l.clear(); }, {}},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    LineList copy = stored;
+    e.edit(copy);
+    ExpectSame(copy, e.after);
+    EXPECT_TRUE(copy.StoredRun().empty());
+    ExpectSame(stored, asStored);
+  }
+  EXPECT_EQ(*bytes, (std::vector<std::uint8_t>{0xEE, 3, 'a', 'b', 'c', 0, 2, 'x', 'y', 0xEE}));
+  // A line that would run past the bytes is refused.
+  EXPECT_THROW(LineList::Stored(bytes, 1, {0, 8}), std::out_of_range);
 }
 
 TEST(LineList, OutOfRangeIsRefused) {
