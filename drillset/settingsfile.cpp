@@ -54,7 +54,8 @@ Placement PlacementOf(const BlockFile& file, const SettingsHeader& header) {
   at.lineArea = StoredOffset(file, header.LineAreaPos(), "the line area");
   if (at.lineArea < SettingsHeaderBytes) Damaged(file, "the line area starts inside the header");
   for (const SectionLayout& s : sectionLayouts)
-    at.sections[static_cast<size_t>(s.section)] = StoredOffset(file, header.SectionPos(s.section), SectionName(s.section));
+    at.sections[static_cast<size_t>(s.section)] =
+        StoredOffset(file, header.SectionPos(s.section), SectionName(s.section));
   for (const SectionLayout& s : sectionLayouts)
     CheckNotOverwritten(file, at.At(s.section), at.At(s.section) + s.bytes, &s.section, SectionName(s.section), at);
   return at;
@@ -229,7 +230,9 @@ InPlaceSteps SaveSteps(const BlockFile& image, const SettingsHeader& header) {
   const Placement at = PlacementOf(image, header);
   auto section = [&at](FileSection s) { return FileRegion{at.At(s), static_cast<std::uint64_t>(LayoutOf(s).bytes)}; };
   return {{section(FileSection::Colours), section(FileSection::KeyboardSet), section(FileSection::Prompts)},
-          {{at.lineArea, image.bytes.size() - at.lineArea}, section(FileSection::Panels), section(FileSection::HelpPages)},
+          {{at.lineArea, image.bytes.size() - at.lineArea},
+           section(FileSection::Panels),
+           section(FileSection::HelpPages)},
           {{0, SettingsHeaderBytes}}};
 }
 

@@ -9,6 +9,11 @@ namespace {
 void CheckRoom(size_t now, size_t more) {
   if (more > UINT32_MAX || now > UINT32_MAX - more) throw std::length_error("a line list of 4 GiB or more");
 }
+
+[[noreturn]] void OutOfRange(const char* what, size_t i, size_t size) {
+  throw std::out_of_range(std::string("LineList::") + what + ": line " + std::to_string(i) + " of " +
+                          std::to_string(size));
+}
 }  // namespace
 
 LineList::LineList(std::initializer_list<std::string_view> lines) {
@@ -75,7 +80,7 @@ bool operator==(const LineList& a, const LineList& b) {
 }
 
 LineList::View LineList::at(size_t i) const {
-  if (i >= size()) throw std::out_of_range("LineList::at: line " + std::to_string(i) + " of " + std::to_string(size()));
+  if (i >= size()) OutOfRange("at", i, size());
   return (*this)[i];
 }
 
@@ -119,12 +124,12 @@ void LineList::Splice(size_t i, size_t oldLength, std::string_view line) {
 }
 
 void LineList::Replace(size_t i, std::string_view line) {
-  if (i >= size()) throw std::out_of_range("LineList::Replace: line " + std::to_string(i) + " of " + std::to_string(size()));
+  if (i >= size()) OutOfRange("Replace", i, size());
   Splice(i, (*this)[i].size(), line);
 }
 
 void LineList::Insert(size_t i, std::string_view line) {
-  if (i > size()) throw std::out_of_range("LineList::Insert: at " + std::to_string(i) + " of " + std::to_string(size()));
+  if (i > size()) OutOfRange("Insert", i, size());
   if (i == size()) return push_back(line);
   const std::string copy(line);
   Own();
@@ -134,7 +139,7 @@ void LineList::Insert(size_t i, std::string_view line) {
 }
 
 void LineList::Erase(size_t i) {
-  if (i >= size()) throw std::out_of_range("LineList::Erase: line " + std::to_string(i) + " of " + std::to_string(size()));
+  if (i >= size()) OutOfRange("Erase", i, size());
   Splice(i, (*this)[i].size(), {});
   ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(i));
 }

@@ -144,8 +144,8 @@ LineList ReadLines(const Json& page, const std::string& at, int width, int maxLi
 // them from (PageLineJson), one at a time: the list's number and the code
 // page of their texts.
 Json LazyLines(int list, int cp) {
-  return Json::binary(std::vector<std::uint8_t>{static_cast<std::uint8_t>(cp & 0xFF), static_cast<std::uint8_t>(cp >> 8)},
-                      static_cast<std::uint64_t>(list));
+  const std::vector<std::uint8_t> codePage{static_cast<std::uint8_t>(cp & 0xFF), static_cast<std::uint8_t>(cp >> 8)};
+  return Json::binary(codePage, static_cast<std::uint64_t>(list));
 }
 
 }  // namespace
