@@ -131,11 +131,12 @@ void Render(const CommandLine& line) {
 
 // Every row of the lines (whole rows of width cells, blanks in background
 // past a line's end) carried to the other order.
-std::vector<PackedLine> InOtherOrder(const std::vector<PackedLine>& lines, const ArtArea& area, BaseDirection base,
-                                     bool toReading) {
+LineList InOtherOrder(const LineList& lines, const ArtArea& area, BaseDirection base, bool toReading) {
   const int codePage = DisplayCodePage();
-  std::vector<PackedLine> out(lines.size());
+  LineList out;
+  out.reserve(lines.size(), lines.Bytes());
   std::vector<Byte> cells(2 * static_cast<size_t>(area.width)), other;
+  PackedLine packed;
   for (size_t r = 0; r < lines.size(); ++r) {
     for (int i = 0; i < area.width; ++i) {
       cells[2 * i] = ' ';
@@ -149,7 +150,8 @@ std::vector<PackedLine> InOtherOrder(const std::vector<PackedLine>& lines, const
                    " has no reading order that lays it out again as it stands with that base direction; export it "
                    "with another --reading-order, or without one");
     }
-    PackCells(other.data(), area.width, out[r]);
+    PackCells(other.data(), area.width, packed);
+    out.push_back(packed);
   }
   return out;
 }
@@ -157,7 +159,7 @@ std::vector<PackedLine> InOtherOrder(const std::vector<PackedLine>& lines, const
 // The panel or help page a command names, in the loaded settings, as art.
 struct ArtTarget {
   ArtArea area;
-  std::vector<PackedLine>* lines = nullptr;
+  LineList* lines = nullptr;
   std::string title;
 };
 
@@ -222,14 +224,14 @@ void Import(const CommandLine& line, std::string& err) {
   // area and the list positions stays as it was.
   Within(settingsPath, [&] {
     try {
-      UpdateSettingsFile(file);
+      UpdateSettingsFile(file, ReadHeader(file));
     } catch (const ProgramHalt& halt) {
       Fail("", "the settings cannot be saved: " + halt.report);
     }
   });
   // Art that gives the lines as they were writes nothing, as in the editor.
   if (file.bytes == old) return;
-  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
+  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file, ReadHeader(file)));
   if (!note.empty()) err += "drillsettings: " + note + "\n";
 }
 

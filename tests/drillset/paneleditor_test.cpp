@@ -134,7 +134,7 @@ TEST_F(PanelEditorTest, DeleteLinePullsRowsUpAndInsertPushesTheLastRowOut) {
 TEST_F(PanelEditorTest, NewBackgroundRecoloursOnlyTheFreeRowsAndTheMargins) {
   std::string red = PackedText("red", 0x4F, 32);
   Lines({"one", "", "three"});
-  panel.lines[0] = red;
+  panel.lines.Replace(0, red);
   // Background 1 -> 5 with the picker on the background row.
   Edit({KeyF4, KeyRight, KeyRight, KeyRight, KeyRight, KeyEnter, 'X'});
   EXPECT_EQ(panel.background, newBackground);
@@ -170,7 +170,7 @@ TEST_F(PanelEditorTest, CursorAndModesStayAcrossLineAndBackgroundKeys) {
 TEST_F(PanelEditorTest, TwelveLinesShowAndFurtherLinesStayOutOfTheFrameAndInTheList) {
   panel.lines.clear();
   for (int i = 1; i <= 14; ++i) panel.lines.push_back(PackedText("row " + std::to_string(i), background, 32));
-  const std::vector<PackedLine> stored = panel.lines;
+  const LineList stored = panel.lines;
   Edit({'X', KeyDown, KeyF7});
   EXPECT_EQ(TextRow(script.shots[0], 15).substr(0, 6), "row 12");
   EXPECT_EQ(ShotChar(script.shots[0], 43, 16), 0xC4);
@@ -192,7 +192,7 @@ TEST_F(PanelEditorTest, MalformedLinesStayInsideTheirRowAndAreRepackedOnlyWhenEd
   panel.lines.push_back(std::string("\x4F", 1));                                     // no terminator
   panel.lines.push_back("");
   panel.lineCount = 3;
-  const std::vector<PackedLine> stored = panel.lines;
+  const LineList stored = panel.lines;
   Edit({});
   const ScreenCopy& shot = script.shots[0];
   EXPECT_EQ(TextRow(shot, 4), std::string(32, 'W'));

@@ -40,7 +40,7 @@ std::vector<int> NamedEntries(bool helpPagesToo) {
 // A panel for the reader's cases, and the cells of a row of art.
 const ArtArea panelArea{"the panel", 32, 12, 0x17};
 
-std::vector<Byte> Row(const std::vector<PackedLine>& lines, size_t r, const ArtArea& area = panelArea) {
+std::vector<Byte> Row(const LineList& lines, size_t r, const ArtArea& area = panelArea) {
   std::vector<Byte> cells(2 * area.width, 0);
   if (r < lines.size()) UnpackCells(lines[r], cells.data(), area.width);
   return cells;
