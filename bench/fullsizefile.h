@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/benchrows.h"
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 
 // The settings in memory: named panels and help pages full of lines.
 inline void FillFullSizeSettings(bool hebrew, int scale = 1) {

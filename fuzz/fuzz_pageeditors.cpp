@@ -15,11 +15,11 @@
 
 #include "drillset/helpeditor.h"
 #include "drillset/paneleditor.h"
-#include "screenlib/backend.h"
+#include "store/backend.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 

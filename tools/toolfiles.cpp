@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "drillset/settingsbackup.h"
-#include "drillset/settingsfile.h"
+#include "store/settingsbackup.h"
+#include "store/settingsfile.h"
 
-#include "screenlib/filelock.h"
+#include "store/files/filelock.h"
 #include "tools/toolerror.h"
 
 namespace {
