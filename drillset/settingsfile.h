@@ -65,6 +65,8 @@ BlockFile SaveSettingsToImage();
 // save to them (the old tail past the line area stays).
 void DecodeSettingsFile(const BlockFile& file);
 void UpdateSettingsFile(BlockFile& file);
-// The order in which an update in place writes the saved image's parts, so
-// that a file cut short at any step still loads.
-InPlaceSteps SaveSteps(const BlockFile& image);
+// How an update in place writes the saved image over `old` (the bytes it was
+// made from): through a staged copy, so that a save stopped at any moment
+// leaves a file that loads as the old settings or as the new ones.
+// Without `old`, in an order in which a file cut short at most steps still loads.
+InPlaceSteps SaveSteps(const BlockFile& image, const std::vector<Byte>* old = nullptr);

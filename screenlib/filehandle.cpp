@@ -49,4 +49,5 @@ int WriteAll(int fd, const Byte* data, std::uint64_t size, std::uint64_t at) {
 }
 
 int SyncFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+int SyncData(int fd) { return ::fdatasync(fd) == 0 ? 0 : errno; }
 }  // namespace fileinternal

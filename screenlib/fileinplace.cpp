@@ -1,5 +1,7 @@
 // The update in place: the new content written over the old in the open
-// file, the changed bytes only, with a failure undone where it can be.
+// file, the changed bytes only, with a failure undone where it can be; for a
+// content with a header of positions, through a staged copy, so that a stop
+// at any moment leaves the old content or the new.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -49,6 +51,102 @@ std::vector<FileRegion> ChangedRuns(const std::vector<Byte>& old, const std::vec
   }
   return runs;
 }
+
+// Every block the new content needs, reserved before the first byte changes:
+// a full disk then fails here, with the old file whole.
+void Reserve(int fd, std::uint64_t size) {
+  if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+    fileinternal::Fails(errno, "there is no room on the disk for the new content");
+}
+
+bool Within(const FileRegion& r, std::uint64_t size) { return r.at <= size && r.size <= size - r.at; }
+
+// The staged form holds only where it was made for the content on disk: the
+// copy beyond both ends, the header inside both, and what it reads in place
+// alike in both.
+bool CanStage(const std::vector<Byte>& old, std::uint64_t oldSize, const std::vector<Byte>& bytes,
+              const InPlaceSteps& steps) {
+  const std::uint64_t inBoth = std::min<std::uint64_t>(oldSize, bytes.size());
+  if (steps.stagedPointers.empty() || old.size() != oldSize || steps.stagedPointers.size() > inBoth ||
+      steps.stagedAt < std::max<std::uint64_t>(oldSize, bytes.size()) || !Within(steps.stagedFrom, bytes.size()))
+    return false;
+  for (const FileRegion& r : steps.shared)
+    if (!Within(r, inBoth) || std::memcmp(old.data() + r.at, bytes.data() + r.at, static_cast<size_t>(r.size)) != 0)
+      return false;
+  return true;
+}
+
+using namespace fileinternal;
+
+// The steps of InPlaceSteps' staged form. The old content is the file's
+// until the staged header is flushed, the new one from then on; a failure
+// after that puts the old one back where it can.
+void UpdateThroughStagedCopy(int fd, const std::vector<Byte>& old, const std::vector<Byte>& bytes,
+                             const InPlaceSteps& steps) {
+  const std::uint64_t oldSize = old.size(), newSize = bytes.size();
+  const std::vector<Byte>& staged = steps.stagedPointers;
+  const std::uint64_t header = staged.size();
+  const std::uint64_t copyAt = steps.stagedAt + steps.staged.size();
+  Reserve(fd, copyAt + steps.stagedFrom.size);
+  const char* const notWritten = "the new content could not be written";
+  const char* const notFlushed = "the new content could not be flushed to the disk";
+
+  // The old content is untouched whatever becomes of what lies beyond it.
+  auto cutBack = [&] { return ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0 && SyncData(fd) == 0; };
+  int err = WriteAll(fd, steps.staged.data(), steps.staged.size(), steps.stagedAt);
+  if (err == 0) err = WriteAll(fd, bytes.data() + steps.stagedFrom.at, steps.stagedFrom.size, copyAt);
+  if (err != 0) {
+    cutBack();
+    Fails(err, notWritten);
+  }
+  if ((err = SyncData(fd)) != 0) {
+    cutBack();
+    Fails(err, notFlushed);
+  }
+
+  // The switch. A write this small lands whole or not at all, on the disk as
+  // in the cache. Undone, the header is the old one again: what else was
+  // written lies beyond the old end.
+  auto oldHeaderBack = [&](int why, const char* what) {
+    const bool back = WriteAll(fd, old.data(), header, 0) == 0 && SyncData(fd) == 0;
+    if (back) cutBack();
+    Fails(why, what, back);
+  };
+  if ((err = WriteAll(fd, staged.data(), header, 0)) != 0) oldHeaderBack(err, notWritten);
+  if ((err = SyncData(fd)) != 0) oldHeaderBack(err, notFlushed);
+
+  // The file reads as the new content now. Its own place is read by nothing
+  // while the staged header stands (what that header reads there is alike in
+  // both), so the old bytes can go back there unseen.
+  std::vector<FileRegion> written;
+  auto undo = [&](int why, const char* what) {
+    bool restored = true;
+    for (const FileRegion& r : written)
+      if (r.at < oldSize) restored = restored && WriteAll(fd, old.data() + r.at, std::min(r.size, oldSize - r.at), r.at) == 0;
+    if (!restored || SyncData(fd) != 0) FailsWithTheNewInPlace(why, what);
+    oldHeaderBack(why, what);
+  };
+  auto write = [&](const FileRegion& r) {
+    written.push_back(r);
+    if (const int e = WriteAll(fd, bytes.data() + r.at, r.size, r.at)) undo(e, notWritten);
+  };
+  for (const FileRegion& run : ChangedRuns(old, bytes, header, std::min(oldSize, newSize))) write(run);
+  if (newSize > oldSize) write({oldSize, newSize - oldSize});
+  if ((err = SyncData(fd)) != 0) undo(err, notFlushed);
+
+  // The new content's own header. Failed, it may be either header or a mix:
+  // the staged one again is known to read as the new content.
+  auto stagedHeaderBack = [&](int why, const char* what) {
+    if (WriteAll(fd, staged.data(), header, 0) != 0 || SyncData(fd) != 0) Fails(why, what, false);
+    undo(why, what);
+  };
+  if ((err = WriteAll(fd, bytes.data(), header, 0)) != 0) stagedHeaderBack(err, notWritten);
+  if ((err = SyncData(fd)) != 0) stagedHeaderBack(err, notFlushed);
+  // The copy is unused now; left, it only makes the file longer.
+  if (::ftruncate(fd, static_cast<off_t>(newSize)) != 0 || SyncData(fd) != 0)
+    FailsWithTheNewInPlace(errno, "the file could not be cut to its new length");
+}
 }  // namespace
 
 namespace fileinternal {
@@ -56,15 +154,12 @@ void UpdateInPlace(int fd, const std::vector<Byte>* old, const std::vector<Byte>
   SignalsHeld held;
   struct stat st;
   if (::fstat(fd, &st) != 0) Fails(errno, "it could not be examined");
+  if (old != nullptr && CanStage(*old, static_cast<std::uint64_t>(st.st_size), bytes, steps))
+    return UpdateThroughStagedCopy(fd, *old, bytes, steps);
   const std::uint64_t oldSize = old != nullptr ? old->size() : static_cast<std::uint64_t>(st.st_size);
   const std::uint64_t newSize = bytes.size();
   const std::uint64_t common = std::min(oldSize, newSize);
-
-  // Every block the new content needs, reserved before the first byte
-  // changes: a full disk then fails here, with the old file whole.
-  if (newSize > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) != 0 &&
-      (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-    Fails(errno, "there is no room on the disk for the new content");
+  Reserve(fd, newSize);
 
   // What lies beyond the old end first: the old content never reaches it.
   if (newSize > oldSize) {
@@ -94,7 +189,7 @@ void UpdateInPlace(int fd, const std::vector<Byte>* old, const std::vector<Byte>
     if (common > 0) write({0, common});
   } else {
     std::vector<FileRegion> covered;
-    for (const std::vector<FileRegion>& step : steps) {
+    for (const std::vector<FileRegion>& step : steps.order) {
       const size_t before = written.size();
       for (const FileRegion& region : step) {
         const std::uint64_t from = std::min(region.at, common);

@@ -48,6 +48,7 @@ struct FileError {
   int err = 0;
   std::string step;        // what failed, in plain words; empty for opening
   bool oldIntact = true;   // the file as it was is still there, unchanged
+  bool newInPlace = false; // not that, yet the file reads as the new content (longer than it needs to be)
   std::uint64_t size = 0;  // TooLarge: the size found
   std::uint64_t limit = 0; // TooLarge: the size allowed
   std::string savedAs;     // NotTheLoadedFile: where the new content went, if anywhere
@@ -76,15 +77,40 @@ struct OpenedFile {
 std::vector<Byte> ReadWholeFile(const std::string& name, const ReadRules& rules, OpenedFile* keep = nullptr);
 
 // --- Saving --------------------------------------------------------------------
-// Where the content is a structure with parts that depend on each other, the
-// update in place writes it in steps: each step's changed bytes, then a flush.
-// Bytes beyond the old end go first (the old content does not reach them);
-// changed bytes outside every step go last.
 struct FileRegion {
   std::uint64_t at = 0;
   std::uint64_t size = 0;
 };
-using InPlaceSteps = std::vector<std::vector<FileRegion>>;
+
+// How the update in place goes where the content is a structure whose parts
+// depend on each other.
+//
+// Staged (where stagedPointers is given): for a content whose parts are all
+// found through a small region at its start (a header of positions, smaller
+// than a disk sector), so that a stop at any moment leaves the file reading
+// as the old content or as the new one, never a mix:
+//  1. the staged copy (staged, then the new content's bytes of stagedFrom)
+//     goes to stagedAt, beyond both ends, where the old header points nowhere;
+//  2. one write of stagedPointers over the header makes the file read as the
+//     new content, from that copy and from `shared` (regions the old and the
+//     new content have alike);
+//  3. the new content goes to its own place, which that header does not read;
+//  4. the new content's own header, then the copy is cut off.
+// Each step is flushed before the next. The owner of the format vouches that
+// the states after 1, 2 and 3 read so.
+//
+// Otherwise, and where the content on disk is not the one the staged form was
+// made for, the changed bytes go in `order`: each step's changed bytes, then
+// a flush. Bytes beyond the old end go first (the old content does not reach
+// them); changed bytes outside every step go last.
+struct InPlaceSteps {
+  std::vector<std::vector<FileRegion>> order;
+  std::vector<Byte> stagedPointers;  // empty: not staged
+  std::uint64_t stagedAt = 0;
+  std::vector<Byte> staged;
+  FileRegion stagedFrom;
+  std::vector<FileRegion> shared;
+};
 
 enum class SavedHow { Replaced, InPlace, Streamed };
 
@@ -94,8 +120,8 @@ enum class SavedHow { Replaced, InPlace, Streamed };
 // group, ACL and extended attributes and is renamed over it only when
 // complete. Where that would lose something (the folder is not writable, the
 // owner or an attribute cannot be kept, the file has other hard links) the
-// file is updated in place instead: the final size reserved first, changed
-// bytes only, in `steps` order, with a failure undone where it can be.
+// file is updated in place instead: the room it needs reserved first,
+// changed bytes only, as `steps` says, with a failure undone where it can be.
 // A name that is a link is saved through the link.
 //
 // If the name no longer refers to the opened file (a link or another file was

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -862,6 +863,26 @@ ssize_t FailingWriter(int fd, const void* data, size_t size, off_t at) {
   return -1;
 }
 
+// What a load of the bytes gives: the sections the editors change and every
+// list, without where they lie. A file that does not load gives nothing.
+struct LoadedSettings {
+  std::vector<Byte> sections;  // colours, keyboards, prompts
+  std::vector<std::vector<PackedLine>> lists;  // panels 1..30, help pages 1..30
+  bool operator==(const LoadedSettings&) const = default;
+};
+std::optional<LoadedSettings> SettingsIn(const std::vector<Byte>& bytes) {
+  ClearSettings();
+  if (Try([&] { LoadSettingsFromImage(BlockFile{"HEBREW.FIL", bytes}); }).code >= 0) return std::nullopt;
+  LoadedSettings l;
+  l.sections.resize(ColoursBytes + KeyboardSetBytes + PromptsBytes);
+  EncodeColours(l.sections.data());
+  EncodeKeyboardSet(l.sections.data() + ColoursBytes);
+  EncodePrompts(l.sections.data() + ColoursBytes + KeyboardSetBytes);
+  for (const PanelDef& p : panels) l.lists.push_back(p.lines);
+  for (const HelpPageDef& h : helpPages) l.lists.push_back(h.lines);
+  return l;
+}
+
 // The edit used below: a colour changed, and help lines that grow the file
 // past its old end.
 void EditColourAndGrowTheLines() {
@@ -869,7 +890,10 @@ void EditColourAndGrowTheLines() {
   helpPages[1].lines = std::vector<std::string>(40, std::string(100, 'g'));
 }
 
-TEST_F(SettingsFileTest, UpdateInPlaceGrowsFirstThenWritesWhatStandsAloneThenTheLines) {
+// The new parts go beyond both ends first, where the old header points
+// nowhere; one write of the header switches to them; the new content then
+// goes to its own place, the new header last, and the copy is cut off.
+TEST_F(SettingsFileTest, UpdateInPlaceWritesACopyBeyondBothEndsThenSwitchesTheHeader) {
   const HebrewFile sample = SampleHebrewFile();
   sample.Write();
   ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
@@ -882,37 +906,51 @@ TEST_F(SettingsFileTest, UpdateInPlaceGrowsFirstThenWritesWhatStandsAloneThenThe
   EXPECT_EQ(ReadFileImage("HEBREW.FIL"), expected);
   EXPECT_EQ(ReadFileImage("other.fil"), expected);
 
-  const std::uint64_t oldEnd = sample.bytes.size();
-  ASSERT_GE(writes.size(), 3u);
-  EXPECT_EQ(writes[0].at, oldEnd);  // beyond the old end: the old content never reads it
-  EXPECT_EQ(writes[0].size, expected.size() - oldEnd);
-  EXPECT_EQ(writes[1].at, HebrewFile::ColourAt(1) + 31);  // the one changed byte of the colours
-  EXPECT_EQ(writes[1].size, 1u);
-  for (size_t i = 2; i < writes.size(); ++i) {
-    const std::uint64_t at = writes[i].at;
-    const bool linesOrTheirSections = (at >= HebrewFile::LineAreaAt && at < oldEnd) ||
-                                      (at >= HebrewFile::PanelsAt && at < HebrewFile::PanelsAt + PanelsBytes) ||
-                                      (at >= HebrewFile::HelpPagesAt && at < HebrewFile::HelpPagesAt + HelpPagesBytes);
-    EXPECT_TRUE(linesOrTheirSections) << "write " << i << " at " << at;
+  const std::uint64_t bothEnds = std::max<std::uint64_t>(sample.bytes.size(), expected.size());
+  size_t i = 0;
+  for (; i < writes.size() && writes[i].at != 0; ++i) EXPECT_GE(writes[i].at, bothEnds) << "write " << i;
+  ASSERT_GE(i, 1u);
+  ASSERT_LT(i + 1, writes.size());
+  EXPECT_EQ(writes[i].size, static_cast<std::uint64_t>(SettingsHeaderBytes));  // the switch
+  EXPECT_EQ(writes.back().at, 0u);                                             // the header of the new content
+  EXPECT_EQ(writes.back().size, static_cast<std::uint64_t>(SettingsHeaderBytes));
+  bool colour = false;
+  for (size_t j = i + 1; j + 1 < writes.size(); ++j) {
+    EXPECT_GE(writes[j].at, static_cast<std::uint64_t>(SettingsHeaderBytes)) << "write " << j;
+    EXPECT_LE(writes[j].at + writes[j].size, expected.size()) << "write " << j;
+    colour = colour || (writes[j].at <= HebrewFile::ColourAt(1) + 31 &&
+                        HebrewFile::ColourAt(1) + 31 < writes[j].at + writes[j].size);
   }
+  EXPECT_TRUE(colour);
 }
 
-// A failed update in place says whether the old file is intact; a failure
-// after bytes were changed is undone by writing the old ones back.
+// A failed update in place says what the file holds; a failure after bytes
+// were changed is undone by writing the old ones back. The writes: the copy
+// of the sections, the copy of the lines, the switch, then the new content in
+// its place.
 TEST_F(SettingsFileTest, FailedUpdateInPlaceSaysWhetherTheOldFileIsIntact) {
   const HebrewFile sample = SampleHebrewFile();
+  ClearSettings();
+  LoadSettingsFromImage(BlockFile{"HEBREW.FIL", sample.bytes});
+  EditColourAndGrowTheLines();
+  const BlockFile edited = SaveSettingsToImage();
   struct Case {
     const char* what;
     int writesLeft;
     bool failForGood;
     const char* says;
     bool unchanged;
+    bool readsAsNew;
   };
   const Case cases[] = {
       {"the first write fails", 0, true, "could not be saved: the new content could not be written (Input/output "
-                                          "error); the old file is unchanged", true},
-      {"one write fails mid-way", 2, false, "; the old file is unchanged", true},
-      {"the disk fails for good mid-way", 2, true, "; it is now partly overwritten and may no longer load", false},
+                                          "error); the old file is unchanged", true, false},
+      {"the switch fails once", 2, false, "; the old file is unchanged", true, false},
+      {"the disk fails for good at the switch", 2, true, "; it is now partly overwritten and may no longer load", false,
+       false},
+      {"a write after the switch fails once", 3, false, "; the old file is unchanged", true, false},
+      {"the disk fails for good after the switch", 3, true,
+       "; it holds the new settings all the same, but is longer than it needs to be", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -928,17 +966,23 @@ TEST_F(SettingsFileTest, FailedUpdateInPlaceSaysWhetherTheOldFileIsIntact) {
     SetFileWriter(FailingWriter);
     const Outcome o = Try(SaveSettings);
     SetFileWriter(nullptr);
+    ReleaseSettingsLock();
     EXPECT_EQ(o.code, 101);
     EXPECT_NE(o.report.find(c.says), std::string::npos) << o.report;
-    EXPECT_EQ(ReadFileImage("HEBREW.FIL") == sample.bytes, c.unchanged);
+    const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
+    EXPECT_EQ(now == sample.bytes, c.unchanged);
+    if (c.readsAsNew) {
+      EXPECT_GT(now.size(), edited.bytes.size());
+      EXPECT_EQ(SettingsIn(now), SettingsIn(edited.bytes));
+    }
     // The previous content went to HEBREW.BAK before the save began.
     EXPECT_EQ(ReadFileImage("HEBREW.BAK"), sample.bytes);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL", "other.fil"}));
   }
 }
 
-// Stopped while the lines are written, the file still loads: the growth and
-// the sections that stand alone are already complete.
+// Stopped while the lines go to their own place, the file loads as the new
+// settings: the header already points at their copy.
 TEST_F(SettingsFileTest, UpdateInPlaceStoppedAtTheLinesLeavesAFileThatLoads) {
   const HebrewFile sample = SampleHebrewFile();
   sample.Write();
