@@ -1009,6 +1009,111 @@ TEST_F(SettingsFileTest, UpdateInPlaceStoppedAtTheLinesLeavesAFileThatLoads) {
   EXPECT_EQ(helpPages[0].lines, SampleHelp1Lines());
 }
 
+// A file with every list filled (about 230 KB), and an edit that changes
+// every third help page and the sections, and moves every list after the
+// first panel's.
+std::vector<Byte> ManyListsFile() {
+  ClearSettings();
+  LoadSettingsFromImage(BlockFile{"HEBREW.FIL", SampleHebrewFile().bytes});
+  for (int i = 0; i < PanelCount; ++i) {
+    panels[i].lines.clear();
+    for (int j = 0; j < 12; ++j) panels[i].lines.push_back(std::string(20 + (i + j) % 30, static_cast<char>('A' + i % 26)));
+  }
+  for (int i = 0; i < HelpPageCount; ++i) {
+    helpPages[i].lines.clear();
+    for (int j = 0; j < 100; ++j)
+      helpPages[i].lines.push_back(std::string(40 + (i * 7 + j) % 60, static_cast<char>('a' + (i + j) % 26)));
+  }
+  return SaveSettingsToImage().bytes;
+}
+
+void EditManyLists() {
+  colours[0].attr = 0x55;
+  prompts.pairs[0].lineA.Set("Edited prompt");
+  panels[0].lines.push_back("one more line");
+  for (int i = 0; i < HelpPageCount; i += 3) helpPages[i].lines[static_cast<size_t>(i)] = "changed line";
+  helpPages[4].lines.clear();
+  helpPages[10].lines.resize(50);
+  helpPages[20].lines.push_back(std::string(255, 'z'));
+}
+
+int killAfterWrites = 0;  // writes to the settings file that go through before the kill
+int killWithin = 0;       // 0: before the next write; 1: half way through it; 2: once it is done
+
+ssize_t KillingWriter(int fd, const void* data, size_t size, off_t at) {
+  if (!ToTheSettingsFile(fd) || killAfterWrites-- > 0) return ::pwrite(fd, data, size, at);
+  // A write within one disk sector lands whole or not at all; a longer one
+  // can stop part way.
+  if (killWithin == 1 && size > 512) ::pwrite(fd, data, size / 2, at);
+  if (killWithin == 2) ::pwrite(fd, data, size, at);
+  ::raise(SIGKILL);
+  return -1;
+}
+
+// Which lists of `got` are neither from `a` nor from `b`, or from the other
+// one than the first list that is not alike in both.
+std::string MixedLists(const LoadedSettings& got, const LoadedSettings& a, const LoadedSettings& b) {
+  std::string out = got.sections == a.sections ? "sections old" : got.sections == b.sections ? "sections new" : "sections neither";
+  for (size_t i = 0; i < got.lists.size(); ++i) {
+    const bool old = got.lists[i] == a.lists[i], now = got.lists[i] == b.lists[i];
+    if (old != now || !old) out += "; list " + std::to_string(i + 1) + (old ? " old" : now ? " new" : " neither");
+  }
+  return out;
+}
+
+// The child saving in place is killed at every write to the file: before
+// it, half way through, and just after it. Each time the file loads, and
+// all it holds is the old settings or all the new ones; the save that is not
+// stopped leaves exactly the bytes a save gives.
+TEST_F(SettingsFileTest, UpdateInPlaceKilledAtAnyMomentLeavesTheOldSettingsOrTheNew) {
+  const std::vector<Byte> old = ManyListsFile();
+  ClearSettings();
+  LoadSettingsFromImage(BlockFile{"HEBREW.FIL", old});
+  EditManyLists();
+  const std::vector<Byte> edited = SaveSettingsToImage().bytes;
+  const std::optional<LoadedSettings> before = SettingsIn(old), after = SettingsIn(edited);
+  ASSERT_TRUE(before && after);
+  for (size_t i = 0; i < before->lists.size(); ++i) ASSERT_FALSE(before->lists[i].empty()) << "list " << i + 1;
+
+  int sawOld = 0, sawNew = 0;
+  for (int within = 0; within <= 2; ++within)
+    for (int k = 0;; ++k) {
+      SCOPED_TRACE("killed " + std::string(within == 0 ? "before" : within == 1 ? "half way through" : "after") +
+                   " write " + std::to_string(k + 1));
+      ASSERT_LT(k, 1000);
+      std::ofstream("HEBREW.FIL", std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+      fs::remove("other.fil");
+      ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
+      killAfterWrites = k;
+      killWithin = within;
+      const int ended = InChild(
+          [] {
+            LoadSettings();
+            EditManyLists();
+            SetFileWriter(KillingWriter);
+            SaveSettings();
+          },
+          false);
+      const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
+      if (ended == 200) {
+        EXPECT_EQ(now, edited);
+        break;
+      }
+      ASSERT_EQ(ended, -SIGKILL);
+      const std::optional<LoadedSettings> got = SettingsIn(now);
+      ASSERT_TRUE(got) << "the file no longer loads";
+      if (*got == *before)
+        ++sawOld;
+      else if (*got == *after)
+        ++sawNew;
+      else
+        ADD_FAILURE() << "the file holds some of each: " << MixedLists(*got, *before, *after);
+    }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
 // On a real full disk (a small tmpfs, where one can be mounted), a save of
 // either kind leaves the old file whole and says so.
 TEST_F(SettingsFileTest, FullDiskLeavesTheOldFileAndSaysSo) {
