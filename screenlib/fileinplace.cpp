@@ -27,11 +27,11 @@ struct SignalsHeld {
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 };
 
-// Runs of bytes in [from, to) where the two differ; runs closer than a small
-// gap are joined, so a scattered change is still a few writes.
+// Runs of bytes in [from, to) where the two differ; runs closer than `gap`
+// are joined, so a scattered change is still a few writes.
 std::vector<FileRegion> ChangedRuns(const std::vector<Byte>& old, const std::vector<Byte>& bytes, std::uint64_t from,
-                                    std::uint64_t to) {
-  constexpr std::uint64_t Chunk = 4096, Gap = 64;
+                                    std::uint64_t to, std::uint64_t gap = 64) {
+  constexpr std::uint64_t Chunk = 4096;
   std::vector<FileRegion> runs;
   std::uint64_t at = from;
   while (at < to) {
@@ -42,7 +42,7 @@ std::vector<FileRegion> ChangedRuns(const std::vector<Byte>& old, const std::vec
     }
     for (std::uint64_t i = at; i < at + n; ++i) {
       if (old[i] == bytes[i]) continue;
-      if (!runs.empty() && i - (runs.back().at + runs.back().size) <= Gap)
+      if (!runs.empty() && i - (runs.back().at + runs.back().size) <= gap)
         runs.back().size = i + 1 - runs.back().at;
       else
         runs.push_back({i, 1});
@@ -131,7 +131,8 @@ void UpdateThroughStagedCopy(int fd, const std::vector<Byte>& old, const std::ve
     written.push_back(r);
     if (const int e = WriteAll(fd, bytes.data() + r.at, r.size, r.at)) undo(e, notWritten);
   };
-  for (const FileRegion& run : ChangedRuns(old, bytes, header, std::min(oldSize, newSize))) write(run);
+  // Nothing reads these bytes meanwhile: runs less than a page apart go as one.
+  for (const FileRegion& run : ChangedRuns(old, bytes, header, std::min(oldSize, newSize), 4096)) write(run);
   if (newSize > oldSize) write({oldSize, newSize - oldSize});
   if ((err = SyncData(fd)) != 0) undo(err, notFlushed);
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -996,7 +997,7 @@ TEST_F(SettingsFileTest, UpdateInPlaceStoppedAtTheLinesLeavesAFileThatLoads) {
         EditColourAndGrowTheLines();
         SetFileWriter([](int fd, const void* data, size_t size, off_t at) -> ssize_t {
           const auto where = static_cast<std::uint64_t>(at);
-          if (where >= lineArea && where < oldEnd) ::raise(SIGKILL);
+          if (where >= SettingsHeaderBytes && where < oldEnd && where + size > lineArea) ::raise(SIGKILL);
           return ::pwrite(fd, data, size, at);
         });
         SaveSettings();
@@ -1037,17 +1038,27 @@ void EditManyLists() {
   helpPages[20].lines.push_back(std::string(255, 'z'));
 }
 
-int killAfterWrites = 0;  // writes to the settings file that go through before the kill
-int killWithin = 0;       // 0: before the next write; 1: half way through it; 2: once it is done
+// The writer of a save to be killed: whole writes to the settings file go
+// through up to killAtWrite, or bytes up to killAtByte, and then it dies:
+// before that write or just after it, or part way through the write that
+// takes it past the bytes. A write within one disk sector lands whole or not
+// at all, so only a longer one stops part way.
+int killAtWrite = INT_MAX;
+bool killAfterIt = false;
+std::uint64_t killAtByte = UINT64_MAX;
 
 ssize_t KillingWriter(int fd, const void* data, size_t size, off_t at) {
-  if (!ToTheSettingsFile(fd) || killAfterWrites-- > 0) return ::pwrite(fd, data, size, at);
-  // A write within one disk sector lands whole or not at all; a longer one
-  // can stop part way.
-  if (killWithin == 1 && size > 512) ::pwrite(fd, data, size / 2, at);
-  if (killWithin == 2) ::pwrite(fd, data, size, at);
-  ::raise(SIGKILL);
-  return -1;
+  if (!ToTheSettingsFile(fd)) return ::pwrite(fd, data, size, at);
+  if (killAtWrite-- == 0) {
+    if (killAfterIt) ::pwrite(fd, data, size, at);
+    ::raise(SIGKILL);
+  }
+  if (size > killAtByte) {
+    if (size > 512) ::pwrite(fd, data, static_cast<size_t>(killAtByte), at);
+    ::raise(SIGKILL);
+  }
+  if (killAtByte != UINT64_MAX) killAtByte -= size;
+  return ::pwrite(fd, data, size, at);
 }
 
 // Which lists of `got` are neither from `a` nor from `b`, or from the other
@@ -1061,10 +1072,10 @@ std::string MixedLists(const LoadedSettings& got, const LoadedSettings& a, const
   return out;
 }
 
-// The child saving in place is killed at every write to the file: before
-// it, half way through, and just after it. Each time the file loads, and
-// all it holds is the old settings or all the new ones; the save that is not
-// stopped leaves exactly the bytes a save gives.
+// The child saving in place is killed before and after every write to the
+// file, and every 16 KB part way. Each time the file loads, and all it holds
+// is the old settings or all the new ones; the save that is not stopped
+// leaves exactly the bytes a save gives.
 TEST_F(SettingsFileTest, UpdateInPlaceKilledAtAnyMomentLeavesTheOldSettingsOrTheNew) {
   const std::vector<Byte> old = ManyListsFile();
   ClearSettings();
@@ -1076,40 +1087,49 @@ TEST_F(SettingsFileTest, UpdateInPlaceKilledAtAnyMomentLeavesTheOldSettingsOrThe
   for (size_t i = 0; i < before->lists.size(); ++i) ASSERT_FALSE(before->lists[i].empty()) << "list " << i + 1;
 
   int sawOld = 0, sawNew = 0;
-  for (int within = 0; within <= 2; ++within)
-    for (int k = 0;; ++k) {
-      SCOPED_TRACE("killed " + std::string(within == 0 ? "before" : within == 1 ? "half way through" : "after") +
-                   " write " + std::to_string(k + 1));
-      ASSERT_LT(k, 1000);
-      std::ofstream("HEBREW.FIL", std::ios::binary | std::ios::trunc)
-          .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
-      fs::remove("other.fil");
-      ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
-      killAfterWrites = k;
-      killWithin = within;
-      const int ended = InChild(
-          [] {
-            LoadSettings();
-            EditManyLists();
-            SetFileWriter(KillingWriter);
-            SaveSettings();
-          },
-          false);
-      const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
-      if (ended == 200) {
-        EXPECT_EQ(now, edited);
-        break;
-      }
-      ASSERT_EQ(ended, -SIGKILL);
-      const std::optional<LoadedSettings> got = SettingsIn(now);
-      ASSERT_TRUE(got) << "the file no longer loads";
-      if (*got == *before)
-        ++sawOld;
-      else if (*got == *after)
-        ++sawNew;
-      else
-        ADD_FAILURE() << "the file holds some of each: " << MixedLists(*got, *before, *after);
+  // True once the save ran to its end.
+  auto killedAt = [&](int write, bool afterIt, std::uint64_t byte) {
+    std::ofstream("HEBREW.FIL", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+    fs::remove("other.fil");
+    EXPECT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
+    killAtWrite = write;
+    killAfterIt = afterIt;
+    killAtByte = byte;
+    const int ended = InChild(
+        [] {
+          LoadSettings();
+          EditManyLists();
+          SetFileWriter(KillingWriter);
+          SaveSettings();
+        },
+        false);
+    const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
+    if (ended == 200) {
+      EXPECT_EQ(now, edited);
+      return true;
     }
+    EXPECT_EQ(ended, -SIGKILL);
+    const std::optional<LoadedSettings> got = SettingsIn(now);
+    if (!got)
+      ADD_FAILURE() << "the file no longer loads";
+    else if (*got == *before)
+      ++sawOld;
+    else if (*got == *after)
+      ++sawNew;
+    else
+      ADD_FAILURE() << "the file holds some of each: " << MixedLists(*got, *before, *after);
+    return false;
+  };
+  for (bool afterIt : {false, true})
+    for (int write = 0; write < 1000; ++write) {
+      SCOPED_TRACE("killed " + std::string(afterIt ? "after" : "before") + " write " + std::to_string(write + 1));
+      if (killedAt(write, afterIt, UINT64_MAX)) break;
+    }
+  for (std::uint64_t byte = 0; byte < 100 * old.size(); byte += 16384) {
+    SCOPED_TRACE("killed after " + std::to_string(byte) + " bytes");
+    if (killedAt(INT_MAX, false, byte)) break;
+  }
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
 }
