@@ -333,7 +333,7 @@ bool FindStoredLists(const BlockFile& image, const std::array<std::uint64_t, 8>&
   return true;
 }
 
-// The staged form of the save (see InPlaceSteps): a header of its own points
+// The staged form of the save (see StagedUpdate): a header of its own points
 // at copies of sections 2..6 beyond both ends of the file, followed by the
 // lists from the first one that differs from the old file on; the lists
 // before it, the menus and their items are read where they are, alike in the
@@ -341,22 +341,23 @@ bool FindStoredLists(const BlockFile& image, const std::array<std::uint64_t, 8>&
 // write of that header on, and the new content can then go to its own place
 // unseen. The layout stays one of the format's: every section and item list
 // before the line area, whole blocks, a list's lines one after another.
-void StageTheSave(const BlockFile& image, const std::vector<Byte>& old, const std::array<std::uint64_t, 8>& at,
-                  InPlaceSteps& steps) {
+bool StageTheSave(const BlockFile& image, const std::vector<Byte>& old, const std::array<std::uint64_t, 8>& at,
+                  StagedUpdate& staged) {
   std::vector<StoredList> lists;
-  if (!FindStoredLists(image, at, lists)) return;
+  if (!FindStoredLists(image, at, lists)) return false;
   std::uint64_t lineEnd = at[LineArea];
   for (const StoredList& l : lists) lineEnd = std::max(lineEnd, l.end);
 
   // The first byte of the lines that the old file does not hold as they are.
   const std::uint64_t alike = std::min<std::uint64_t>(lineEnd, old.size());
   std::uint64_t differs = at[LineArea];
-  if (alike > differs)
-    differs = static_cast<std::uint64_t>(
-        std::mismatch(image.bytes.begin() + static_cast<std::ptrdiff_t>(differs),
-                      image.bytes.begin() + static_cast<std::ptrdiff_t>(alike), old.begin() + static_cast<std::ptrdiff_t>(differs))
-            .first -
-        image.bytes.begin());
+  constexpr std::uint64_t Chunk = 4096;
+  while (differs < alike) {
+    const std::uint64_t n = std::min(Chunk, alike - differs);
+    if (std::memcmp(image.bytes.data() + differs, old.data() + differs, static_cast<size_t>(n)) != 0) break;
+    differs += n;
+  }
+  while (differs < alike && image.bytes[differs] == old[differs]) ++differs;
   std::uint64_t copyFrom = WholeBlocksOf(lineEnd);
   for (const StoredList& l : lists)
     if (l.end > differs) copyFrom = std::min(copyFrom, l.at);
@@ -374,7 +375,7 @@ void StageTheSave(const BlockFile& image, const std::vector<Byte>& old, const st
   }
   while ((stagedAt + head.size()) % BlockSize != copyFrom % BlockSize) head.push_back(0);
   const std::uint64_t copyAt = stagedAt + head.size();
-  if (copyAt + (copyTo - copyFrom) > LargestSettingsFile) return;  // it would no longer load
+  if (copyAt + (copyTo - copyFrom) > LargestSettingsFile) return false;  // it would no longer load
   for (const StoredList& l : lists)
     if (l.end > differs)
       std::memcpy(head.data() + sectionAt[l.section] + l.field, Float48FromWhole(l.at - copyFrom + copyAt).raw.data(), 6);
@@ -391,30 +392,32 @@ void StageTheSave(const BlockFile& image, const std::vector<Byte>& old, const st
   const std::uint64_t readUpTo = std::min(copyFrom, lineEnd);
   std::uint64_t from = 0;
   for (const FileRegion& c : copied) {
-    if (std::min(c.at, readUpTo) > from) steps.shared.push_back({from, std::min(c.at, readUpTo) - from});
+    if (std::min(c.at, readUpTo) > from) staged.shared.push_back({from, std::min(c.at, readUpTo) - from});
     from = std::max(from, c.at + c.size);
   }
-  if (readUpTo > from) steps.shared.push_back({from, readUpTo - from});
+  if (readUpTo > from) staged.shared.push_back({from, readUpTo - from});
 
-  steps.stagedPointers = std::move(header);
-  steps.stagedAt = stagedAt;
-  steps.staged = std::move(head);
-  steps.stagedFrom = {copyFrom, copyTo - copyFrom};
+  staged.pointers = std::move(header);
+  staged.at = stagedAt;
+  staged.copy = std::move(head);
+  staged.copyFrom = {copyFrom, copyTo - copyFrom};
+  return true;
 }
 }  // namespace
 
-// Staged where the old content is known; otherwise (or where the staged copy
-// would make the file larger than a load takes) the sections that stand
-// alone, then the line area together with the two sections that point into
-// it, then the header.
-InPlaceSteps SaveSteps(const BlockFile& image, const std::vector<Byte>* old) {
+// Staged; where it cannot be (the copy would make the file larger than a
+// load takes), the sections that stand alone, then the line area together
+// with the two sections that point into it, then the header.
+InPlaceSteps SaveSteps(const BlockFile& image) {
   const std::array<std::uint64_t, 8> at = SectionOffsets(image);
   auto section = [&at](int k) { return FileRegion{at[k], static_cast<std::uint64_t>(sections[k].bytes)}; };
   InPlaceSteps steps;
   steps.order = {{section(2), section(3), section(4)},
                  {{at[LineArea], image.bytes.size() - at[LineArea]}, section(5), section(6)},
                  {{0, SettingsHeaderBytes}}};
-  if (old != nullptr) StageTheSave(image, *old, at, steps);
+  steps.stage = [&image, at](const std::vector<Byte>& old, StagedUpdate& staged) {
+    return StageTheSave(image, old, at, staged);
+  };
   return steps;
 }
 
@@ -451,7 +454,7 @@ void SaveSettings() {
 
   KeptBackup kept;
   try {
-    kept = SaveKeepingBackup(next.name, loadedFrom, loadedImage.bytes, next.bytes, SaveSteps(next, &loadedImage.bytes),
+    kept = SaveKeepingBackup(next.name, loadedFrom, loadedImage.bytes, next.bytes, SaveSteps(next),
                              [](OpenedFile& current) {
                                return ReadSettingsImage(FindFileNoCase(SettingsFileName), current).bytes;
                              });

@@ -65,8 +65,8 @@ BlockFile SaveSettingsToImage();
 // save to them (the old tail past the line area stays).
 void DecodeSettingsFile(const BlockFile& file);
 void UpdateSettingsFile(BlockFile& file);
-// How an update in place writes the saved image over `old` (the bytes it was
-// made from): through a staged copy, so that a save stopped at any moment
-// leaves a file that loads as the old settings or as the new ones.
-// Without `old`, in an order in which a file cut short at most steps still loads.
-InPlaceSteps SaveSteps(const BlockFile& image, const std::vector<Byte>* old = nullptr);
+// How an update in place writes the saved image over the old file: through a
+// staged copy, so that a save stopped at any moment leaves a file that loads
+// as the old settings or as the new ones. It refers to `image`, which must
+// outlive it.
+InPlaceSteps SaveSteps(const BlockFile& image);

@@ -13,6 +13,8 @@
 
 #include "screenlib/fileinternal.h"
 
+using namespace fileinternal;
+
 namespace {
 // Signals that would stop the program wait until the file is whole again.
 struct SignalsHeld {
@@ -57,45 +59,43 @@ std::vector<FileRegion> ChangedRuns(const std::vector<Byte>& old, const std::vec
 void Reserve(int fd, std::uint64_t size) {
   if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
       (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-    fileinternal::Fails(errno, "there is no room on the disk for the new content");
+    Fails(errno, "there is no room on the disk for the new content");
 }
 
 bool Within(const FileRegion& r, std::uint64_t size) { return r.at <= size && r.size <= size - r.at; }
 
-// The staged form holds only where it was made for the content on disk: the
-// copy beyond both ends, the header inside both, and what it reads in place
-// alike in both.
-bool CanStage(const std::vector<Byte>& old, std::uint64_t oldSize, const std::vector<Byte>& bytes,
-              const InPlaceSteps& steps) {
+// The staged form holds only where it fits the content on disk: the copy
+// beyond both ends, the header inside both, and what it reads in place alike
+// in both.
+bool Fits(const StagedUpdate& staged, const std::vector<Byte>& old, std::uint64_t oldSize,
+          const std::vector<Byte>& bytes) {
   const std::uint64_t inBoth = std::min<std::uint64_t>(oldSize, bytes.size());
-  if (steps.stagedPointers.empty() || old.size() != oldSize || steps.stagedPointers.size() > inBoth ||
-      steps.stagedAt < std::max<std::uint64_t>(oldSize, bytes.size()) || !Within(steps.stagedFrom, bytes.size()))
+  if (staged.pointers.empty() || old.size() != oldSize || staged.pointers.size() > inBoth ||
+      staged.at < std::max<std::uint64_t>(oldSize, bytes.size()) || !Within(staged.copyFrom, bytes.size()))
     return false;
-  for (const FileRegion& r : steps.shared)
+  for (const FileRegion& r : staged.shared)
     if (!Within(r, inBoth) || std::memcmp(old.data() + r.at, bytes.data() + r.at, static_cast<size_t>(r.size)) != 0)
       return false;
   return true;
 }
 
-using namespace fileinternal;
-
-// The steps of InPlaceSteps' staged form. The old content is the file's
-// until the staged header is flushed, the new one from then on; a failure
-// after that puts the old one back where it can.
+// The steps of StagedUpdate. The old content is the file's until the staged
+// header is flushed, the new one from then on; a failure after that puts the
+// old one back where it can.
 void UpdateThroughStagedCopy(int fd, const std::vector<Byte>& old, const std::vector<Byte>& bytes,
-                             const InPlaceSteps& steps) {
+                             const StagedUpdate& steps) {
   const std::uint64_t oldSize = old.size(), newSize = bytes.size();
-  const std::vector<Byte>& staged = steps.stagedPointers;
+  const std::vector<Byte>& staged = steps.pointers;
   const std::uint64_t header = staged.size();
-  const std::uint64_t copyAt = steps.stagedAt + steps.staged.size();
-  Reserve(fd, copyAt + steps.stagedFrom.size);
+  const std::uint64_t copyAt = steps.at + steps.copy.size();
+  Reserve(fd, copyAt + steps.copyFrom.size);
   const char* const notWritten = "the new content could not be written";
   const char* const notFlushed = "the new content could not be flushed to the disk";
 
   // The old content is untouched whatever becomes of what lies beyond it.
   auto cutBack = [&] { return ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0 && SyncData(fd) == 0; };
-  int err = WriteAll(fd, steps.staged.data(), steps.staged.size(), steps.stagedAt);
-  if (err == 0) err = WriteAll(fd, bytes.data() + steps.stagedFrom.at, steps.stagedFrom.size, copyAt);
+  int err = WriteAll(fd, steps.copy.data(), steps.copy.size(), steps.at);
+  if (err == 0) err = WriteAll(fd, bytes.data() + steps.copyFrom.at, steps.copyFrom.size, copyAt);
   if (err != 0) {
     cutBack();
     Fails(err, notWritten);
@@ -155,8 +155,10 @@ void UpdateInPlace(int fd, const std::vector<Byte>* old, const std::vector<Byte>
   SignalsHeld held;
   struct stat st;
   if (::fstat(fd, &st) != 0) Fails(errno, "it could not be examined");
-  if (old != nullptr && CanStage(*old, static_cast<std::uint64_t>(st.st_size), bytes, steps))
-    return UpdateThroughStagedCopy(fd, *old, bytes, steps);
+  StagedUpdate staged;
+  if (old != nullptr && steps.stage && steps.stage(*old, staged) &&
+      Fits(staged, *old, static_cast<std::uint64_t>(st.st_size), bytes))
+    return UpdateThroughStagedCopy(fd, *old, bytes, staged);
   const std::uint64_t oldSize = old != nullptr ? old->size() : static_cast<std::uint64_t>(st.st_size);
   const std::uint64_t newSize = bytes.size();
   const std::uint64_t common = std::min(oldSize, newSize);

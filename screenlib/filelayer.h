@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,34 +83,37 @@ struct FileRegion {
   std::uint64_t size = 0;
 };
 
-// How the update in place goes where the content is a structure whose parts
-// depend on each other.
-//
-// Staged (where stagedPointers is given): for a content whose parts are all
+// The staged form of an update in place, for a content whose parts are all
 // found through a small region at its start (a header of positions, smaller
 // than a disk sector), so that a stop at any moment leaves the file reading
 // as the old content or as the new one, never a mix:
-//  1. the staged copy (staged, then the new content's bytes of stagedFrom)
-//     goes to stagedAt, beyond both ends, where the old header points nowhere;
-//  2. one write of stagedPointers over the header makes the file read as the
-//     new content, from that copy and from `shared` (regions the old and the
-//     new content have alike);
+//  1. the copy (`copy`, then the new content's bytes of copyFrom) goes to
+//     `at`, beyond both ends, where the old header points nowhere;
+//  2. one write of `pointers` over the header makes the file read as the new
+//     content, from that copy and from `shared` (regions the old and the new
+//     content have alike);
 //  3. the new content goes to its own place, which that header does not read;
 //  4. the new content's own header, then the copy is cut off.
 // Each step is flushed before the next. The owner of the format vouches that
 // the states after 1, 2 and 3 read so.
-//
-// Otherwise, and where the content on disk is not the one the staged form was
-// made for, the changed bytes go in `order`: each step's changed bytes, then
-// a flush. Bytes beyond the old end go first (the old content does not reach
-// them); changed bytes outside every step go last.
+struct StagedUpdate {
+  std::vector<Byte> pointers;
+  std::uint64_t at = 0;
+  std::vector<Byte> copy;
+  FileRegion copyFrom;
+  std::vector<FileRegion> shared;
+};
+
+// How the update in place goes where the content is a structure whose parts
+// depend on each other: staged where `stage` makes a staged form for the old
+// content on disk (it is asked only when an update in place is due), and
+// the layer finds it fits that content. Otherwise the changed bytes go in
+// `order`: each step's changed bytes, then a flush. Bytes beyond the old end
+// go first (the old content does not reach them); changed bytes outside
+// every step go last.
 struct InPlaceSteps {
   std::vector<std::vector<FileRegion>> order;
-  std::vector<Byte> stagedPointers;  // empty: not staged
-  std::uint64_t stagedAt = 0;
-  std::vector<Byte> staged;
-  FileRegion stagedFrom;
-  std::vector<FileRegion> shared;
+  std::function<bool(const std::vector<Byte>& old, StagedUpdate& staged)> stage;
 };
 
 enum class SavedHow { Replaced, InPlace, Streamed };

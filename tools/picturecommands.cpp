@@ -186,7 +186,7 @@ void Import(const CommandLine& line, std::string& err) {
   });
   // Art that gives the lines as they were writes nothing, as in the editor.
   if (file.bytes == old) return;
-  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file, &old));
+  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
   if (!note.empty()) err += "drillsettings: " + note + "\n";
 }
 
