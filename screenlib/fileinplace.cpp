@@ -83,19 +83,19 @@ bool Fits(const StagedUpdate& staged, const std::vector<Byte>& old, std::uint64_
 // header is flushed, the new one from then on; a failure after that puts the
 // old one back where it can.
 void UpdateThroughStagedCopy(int fd, const std::vector<Byte>& old, const std::vector<Byte>& bytes,
-                             const StagedUpdate& steps) {
+                             const StagedUpdate& plan) {
   const std::uint64_t oldSize = old.size(), newSize = bytes.size();
-  const std::vector<Byte>& staged = steps.pointers;
-  const std::uint64_t header = staged.size();
-  const std::uint64_t copyAt = steps.at + steps.copy.size();
-  Reserve(fd, copyAt + steps.copyFrom.size);
+  const std::vector<Byte>& stagedHeader = plan.pointers;
+  const std::uint64_t header = stagedHeader.size();
+  const std::uint64_t copyAt = plan.at + plan.copy.size();
+  Reserve(fd, copyAt + plan.copyFrom.size);
   const char* const notWritten = "the new content could not be written";
   const char* const notFlushed = "the new content could not be flushed to the disk";
 
   // The old content is untouched whatever becomes of what lies beyond it.
   auto cutBack = [&] { return ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0 && SyncData(fd) == 0; };
-  int err = WriteAll(fd, steps.copy.data(), steps.copy.size(), steps.at);
-  if (err == 0) err = WriteAll(fd, bytes.data() + steps.copyFrom.at, steps.copyFrom.size, copyAt);
+  int err = WriteAll(fd, plan.copy.data(), plan.copy.size(), plan.at);
+  if (err == 0) err = WriteAll(fd, bytes.data() + plan.copyFrom.at, plan.copyFrom.size, copyAt);
   if (err != 0) {
     cutBack();
     Fails(err, notWritten);
@@ -113,7 +113,7 @@ void UpdateThroughStagedCopy(int fd, const std::vector<Byte>& old, const std::ve
     if (back) cutBack();
     Fails(why, what, back);
   };
-  if ((err = WriteAll(fd, staged.data(), header, 0)) != 0) oldHeaderBack(err, notWritten);
+  if ((err = WriteAll(fd, stagedHeader.data(), header, 0)) != 0) oldHeaderBack(err, notWritten);
   if ((err = SyncData(fd)) != 0) oldHeaderBack(err, notFlushed);
 
   // The file reads as the new content now. Its own place is read by nothing
@@ -139,7 +139,7 @@ void UpdateThroughStagedCopy(int fd, const std::vector<Byte>& old, const std::ve
   // The new content's own header. Failed, it may be either header or a mix:
   // the staged one again is known to read as the new content.
   auto stagedHeaderBack = [&](int why, const char* what) {
-    if (WriteAll(fd, staged.data(), header, 0) != 0 || SyncData(fd) != 0) Fails(why, what, false);
+    if (WriteAll(fd, stagedHeader.data(), header, 0) != 0 || SyncData(fd) != 0) Fails(why, what, false);
     undo(why, what);
   };
   if ((err = WriteAll(fd, bytes.data(), header, 0)) != 0) stagedHeaderBack(err, notWritten);
