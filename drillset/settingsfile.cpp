@@ -378,10 +378,12 @@ bool StageTheSave(const BlockFile& image, const std::vector<Byte>& old, const st
   if (copyAt + (copyTo - copyFrom) > LargestSettingsFile) return false;  // it would no longer load
   for (const StoredList& l : lists)
     if (l.end > differs)
-      std::memcpy(head.data() + sectionAt[l.section] + l.field, Float48FromWhole(l.at - copyFrom + copyAt).raw.data(), 6);
+      std::memcpy(head.data() + sectionAt[l.section] + l.field,
+                  Float48FromWhole(l.at - copyFrom + copyAt).raw.data(), 6);
 
   std::vector<Byte> header(image.bytes.begin(), image.bytes.begin() + SettingsHeaderBytes);
-  for (int k = 2; k <= 6; ++k) std::memcpy(header.data() + 6 * k, Float48FromWhole(stagedAt + sectionAt[k]).raw.data(), 6);
+  for (int k = 2; k <= 6; ++k)
+    std::memcpy(header.data() + 6 * k, Float48FromWhole(stagedAt + sectionAt[k]).raw.data(), 6);
   std::memcpy(header.data() + 6 * LineArea, Float48FromWhole(copyAt).raw.data(), 6);
 
   // Read in place: everything up to the first copied list but the header and

@@ -123,7 +123,8 @@ void UpdateThroughStagedCopy(int fd, const std::vector<Byte>& old, const std::ve
   auto undo = [&](int why, const char* what) {
     bool restored = true;
     for (const FileRegion& r : written)
-      if (r.at < oldSize) restored = restored && WriteAll(fd, old.data() + r.at, std::min(r.size, oldSize - r.at), r.at) == 0;
+      if (r.at < oldSize)
+        restored = restored && WriteAll(fd, old.data() + r.at, std::min(r.size, oldSize - r.at), r.at) == 0;
     if (!restored || SyncData(fd) != 0) FailsWithTheNewInPlace(why, what);
     oldHeaderBack(why, what);
   };

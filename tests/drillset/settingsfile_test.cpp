@@ -1018,7 +1018,8 @@ std::vector<Byte> ManyListsFile() {
   LoadSettingsFromImage(BlockFile{"HEBREW.FIL", SampleHebrewFile().bytes});
   for (int i = 0; i < PanelCount; ++i) {
     panels[i].lines.clear();
-    for (int j = 0; j < 12; ++j) panels[i].lines.push_back(std::string(20 + (i + j) % 30, static_cast<char>('A' + i % 26)));
+    for (int j = 0; j < 12; ++j)
+      panels[i].lines.push_back(std::string(20 + (i + j) % 30, static_cast<char>('A' + i % 26)));
   }
   for (int i = 0; i < HelpPageCount; ++i) {
     helpPages[i].lines.clear();
@@ -1064,7 +1065,9 @@ ssize_t KillingWriter(int fd, const void* data, size_t size, off_t at) {
 // Which lists of `got` are neither from `a` nor from `b`, or from the other
 // one than the first list that is not alike in both.
 std::string MixedLists(const LoadedSettings& got, const LoadedSettings& a, const LoadedSettings& b) {
-  std::string out = got.sections == a.sections ? "sections old" : got.sections == b.sections ? "sections new" : "sections neither";
+  std::string out = got.sections == a.sections   ? "sections old"
+                    : got.sections == b.sections ? "sections new"
+                                                 : "sections neither";
   for (size_t i = 0; i < got.lists.size(); ++i) {
     const bool old = got.lists[i] == a.lists[i], now = got.lists[i] == b.lists[i];
     if (old != now || !old) out += "; list " + std::to_string(i + 1) + (old ? " old" : now ? " new" : " neither");
