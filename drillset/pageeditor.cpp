@@ -4,11 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "drillset/cellblock.h"
 #include "drillset/colourpicker.h"
 #include "screenlib/colours.h"
 #include "screenlib/helpkey.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
+#include "store/backend.h"
+#include "store/glyphs.h"
 #include "store/settings.h"
 
 namespace {
@@ -91,7 +94,73 @@ int TextEnd(int y, int start, int end, int dir) {
   return next;
 }
 
+// The marked rectangle, its corners clamped into the area.
+Area MarkedRect(const PageEditState& state, const Area& area) {
+  const int ax = std::clamp(state.markX, area.x, area.Right()), ay = std::clamp(state.markY, area.y, area.Bottom());
+  const int x0 = std::min(ax, state.x), x1 = std::max(ax, state.x);
+  const int y0 = std::min(ay, state.y), y1 = std::max(ay, state.y);
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Shows the marked cells in other colours (both changed, so a blank cell
+// shows too), or gives them their own back: the same exchange both ways.
+void ToggleMarkShown(const Area& rect) {
+  for (int y = rect.y; y <= rect.Bottom(); ++y)
+    for (int x = rect.x; x <= rect.Right(); ++x) Cell(x, y)[1] ^= 0x77;
+}
+
+// Shift with the arrows, and the block chords the loop acts on.
+const KeySet blockChords{ScanShiftUp, ScanShiftDown, ScanShiftLeft, ScanShiftRight, ChordCopy, ChordCut, ChordPaste};
+
+// Acts on a chord of blockChords.
+void BlockChord(PageEditState& state, const Area& area, Byte background, Byte chord) {
+  if (chord == ScanShiftUp || chord == ScanShiftDown || chord == ScanShiftLeft || chord == ScanShiftRight) {
+    if (!state.marking) MarkBlock(state, state.x, state.y, state.x, state.y);
+    state.x += chord == ScanShiftRight ? 1 : chord == ScanShiftLeft ? -1 : 0;
+    state.y += chord == ScanShiftDown ? 1 : chord == ScanShiftUp ? -1 : 0;
+    return;
+  }
+  if (chord == ChordPaste) {
+    state.marking = false;
+    const CellBlock& block = CopiedBlock();
+    if (block.Empty()) {
+      SoundBell();
+      return;
+    }
+    const int bottom = std::min(state.y + block.h - 1, area.Bottom());
+    RecordBlockStep(state, state.y, bottom);
+    PutBlock(block, state.x, state.y, area);
+    return;
+  }
+  if (!state.marking) {  // nothing marked to copy or cut
+    SoundBell();
+    return;
+  }
+  state.marking = false;
+  const Area rect = MarkedRect(state, area);
+  CopiedBlock() = TakeBlock(rect);
+  if (chord == ChordCopy) {
+    OfferClipboard(BlockText(CopiedBlock(), DisplayCodePage()));
+  } else {
+    RecordBlockStep(state, rect.y, rect.Bottom());
+    BlankRect(rect, background);
+  }
+}
+
 }  // namespace
+
+void RecordBlockStep(PageEditState& /*state*/, int /*fromY*/, int /*toY*/) {
+  // The page editors keep no history of their changes yet: a cut or a paste
+  // becomes one step of it here once they do.
+}
+
+void MarkBlock(PageEditState& state, int fromX, int fromY, int toX, int toY) {
+  state.marking = true;
+  state.markX = fromX;
+  state.markY = fromY;
+  state.x = toX;
+  state.y = toY;
+}
 
 void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte background, const KeySet& exitKeys,
               KeyCode& key) {
@@ -106,7 +175,18 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
     y = std::clamp(y, area.y, area.Bottom());
     MoveCursor(x, y);
     if (state.paint) Cell(x, y)[1] = state.paintAttr;
-    GetKey(key);
+    // The mark is shown only while the key is awaited: whatever the key
+    // does, it finds the cells with their own attributes.
+    const Area marked = state.marking ? MarkedRect(state, area) : Area{};
+    if (state.marking) ToggleMarkShown(marked);
+    Byte chord = 0;
+    GetKeyOrChord(key, chord, blockChords);
+    if (state.marking) ToggleMarkShown(marked);
+    if (chord != 0) {
+      BlockChord(state, area, background, chord);
+      continue;
+    }
+    state.marking = false;  // any other key ends the mark
     key = TranslateKey(key);
     const int dir = Direction();
     const int start = dir == 1 ? area.x : area.Right();

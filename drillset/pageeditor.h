@@ -16,13 +16,28 @@ struct PageEditState {
   Byte paintAttr = 0;   // the colour cells are painted with
   bool paint = false;   // every cell the cursor stands on takes paintAttr
   bool insert = false;  // typing shifts the rest of the row
+  // A block being marked: the rectangle from this corner to the cursor,
+  // shown in other colours while a key is awaited (the cells keep their own).
+  bool marking = false;
+  int markX = 1, markY = 1;
 };
 
+// Marks the block from one corner to the other, the cursor on the second
+// (the mouse's drag marks with it); both are clamped into the area.
+void MarkBlock(PageEditState& state, int fromX, int fromY, int toX, int toY);
+
 // Edits the cells of the area until a key of exitKeys, which is left in key;
+// Shift with the arrows marks a block, Alt+C copies it, Alt+X cuts it (its
+// cells blank in the background), Alt+V pastes the block copied last in the
+// run at the cursor, cut to the area;
 // the cursor is returned as the key left it, not clamped. A page number above
 // 0 is shown in the status line, as is the background attribute.
 void EditPage(PageEditState& state, const Area& area, int pageNumber, Byte background, const KeySet& exitKeys,
               KeyCode& key);
+
+// Where a cut or a paste of a block is recorded as one step of the undo
+// history, called before it changes the rows fromY..toY.
+void RecordBlockStep(PageEditState& state, int fromY, int toY);
 
 // The editor screen: rows 1..20 cleared and framed.
 void DrawPageEditorFrame();

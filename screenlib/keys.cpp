@@ -3,6 +3,7 @@
 #include <array>
 
 #include "screenlib/colours.h"
+#include "store/backend.h"
 #include "store/settings.h"
 
 namespace {
@@ -21,10 +22,22 @@ KeyCode ExtendedKey(Byte scan) {
 }
 
 KeyCode GetKeyCode() {
+  static const KeySet noChords;
+  Byte chord = 0;
+  return GetKeyCodeOrChord(noChords, chord);
+}
+
+KeyCode GetKeyCodeOrChord(const KeySet& chords, Byte& chord) {
+  chord = 0;
   for (;;) {
     Byte c = ReadRawKey();
     if (c != 0) return c;
     Byte s = ReadRawKey();
+    if (chords.Contains(s)) {
+      chord = s;
+      return 0;
+    }
+    s = UnshiftedScan(s);
     if (s >= 0x3B && s <= 0x53) {
       if (KeyCode k = ExtendedKey(s)) return k;
       continue;

@@ -28,6 +28,14 @@ struct KeySet {
 bool IsControlKey(KeyCode k);  // 8, 13, 27 and 236..255
 KeyCode ExtendedKey(Byte scan);  // 0 where the scan code names no key
 KeyCode GetKeyCode();
+// Alt chords that name no key, by their scan codes, and Shift with the arrows
+// (store/backend.h), which every other reader takes as the arrows. A loop
+// that acts on some of them reads with GetKeyCodeOrChord; every other reader
+// rings the bell for the Alt chords as for any.
+constexpr Byte ChordCut = 0x2D, ChordCopy = 0x2E, ChordPaste = 0x2F;  // Alt+X, Alt+C, Alt+V
+// GetKeyCode, but a chord of `chords` (a set of scan codes) ends the wait
+// too: then 0 is returned and chord holds its scan code (else chord is 0).
+KeyCode GetKeyCodeOrChord(const KeySet& chords, Byte& chord);
 Byte TranslateKey(Byte ch);
 // Keyboard n when it is a keyboard in use (1..5 with a name); null otherwise,
 // and then keys pass untranslated and text runs left to right.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,8 @@ class ScriptConsole : public ConsoleBackend {
   bool typeAhead = true;
   // The screen as it was at each WaitKey, taken before the key.
   std::vector<ScreenCopy> shots;
+  // The texts offered to the system clipboard, in order.
+  std::vector<std::string> clipboard;
 
   void Present(const Byte*, int, int) override { ++presents; }
   bool KeyAvailable() override { return typeAhead && !keys.empty(); }
@@ -43,6 +46,7 @@ class ScriptConsole : public ConsoleBackend {
   void Sleep(int ms) override { sleptMs += ms; }
   void Tone(int) override {}
   void Finish() override { finished = true; }
+  void OfferClipboard(std::string_view utf8) override { clipboard.emplace_back(utf8); }
 
   // Queues a typed character.
   ScriptConsole& Char(Byte ch);

@@ -4,12 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // One key as the PC keyboard reports it: a character, or 0 and a scan code.
 struct RawKey {
   std::uint8_t ch = 0;
   std::uint8_t scan = 0;
 };
+
+// Shift with an arrow key, which the PC reports as the arrow alone: reports
+// of their own, the arrow's scan code with the top bit set (a scan code no
+// PC key sends). Every key reader takes them as the arrow; the page editors
+// mark blocks with them.
+constexpr std::uint8_t ScanShiftUp = 0xC8, ScanShiftLeft = 0xCB, ScanShiftRight = 0xCD, ScanShiftDown = 0xD0;
+// The arrow of a shifted arrow's report; any other scan code as it is.
+constexpr std::uint8_t UnshiftedScan(std::uint8_t scan) {
+  return scan == ScanShiftUp || scan == ScanShiftLeft || scan == ScanShiftRight || scan == ScanShiftDown
+             ? static_cast<std::uint8_t>(scan & 0x7F)
+             : scan;
+}
 
 class ConsoleBackend {
  public:
@@ -25,6 +38,9 @@ class ConsoleBackend {
   // Drops what is left of the paste the last key came from: its keys that
   // have arrived and those still to come. One bell when anything is dropped.
   virtual void DropRestOfPaste() {}
+  // Offers UTF-8 text to the system clipboard, where there is one to offer
+  // it to (a terminal that takes the clipboard sequence).
+  virtual void OfferClipboard(std::string_view /*utf8*/) {}
   virtual void Bell() = 0;
   virtual void Sleep(int ms) = 0;
   virtual void Tone(int hz) = 0;  // 0 stops the tone

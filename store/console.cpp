@@ -164,7 +164,9 @@ Byte ReadKeyReport(Byte announce) {
   lastKeyPasted = backend->LastKeyPasted();
   if (k.ch != 0) return k.ch;
   scanPending = true;
-  pendingScan = k.scan;
+  // The byte after the 27 is read as a character: a shifted arrow gives the
+  // arrow's, as on a PC.
+  pendingScan = announce == 0 ? k.scan : UnshiftedScan(k.scan);
   return announce;
 }
 }  // namespace
@@ -176,6 +178,10 @@ bool LastKeyPasted() { return lastKeyPasted; }
 
 void DropRestOfPaste() {
   if (lastKeyPasted && backend) backend->DropRestOfPaste();
+}
+
+void OfferClipboard(std::string_view utf8) {
+  if (backend) backend->OfferClipboard(utf8);
 }
 
 void Pause(int ms) {

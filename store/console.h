@@ -64,6 +64,9 @@ bool LastKeyPasted();
 // anything is dropped: a one-line field ends at a pasted line break, and the
 // rest must not land on the screens after it.
 void DropRestOfPaste();
+// Offers UTF-8 text to the system clipboard through the backend (the
+// terminal's clipboard sequence); nothing where there is none.
+void OfferClipboard(std::string_view utf8);
 
 // --- Sound and time ---------------------------------------------------------
 void Pause(int ms);

@@ -86,6 +86,10 @@ class TerminalBackend : public ConsoleBackend {
     if (session_) session_->screen.Bell();
   }
 
+  void OfferClipboard(std::string_view utf8) override {
+    if (session_) session_->screen.OfferClipboard(utf8);
+  }
+
   void Sleep(int ms) override {
     if (ms <= 0) return;
     struct timespec ts {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "terminal/terminalclipboard.h"
 #include "terminal/terminalkeys.h"
 #include "terminal/terminalrestore.h"
 
@@ -143,6 +144,8 @@ TerminalScreen::TerminalScreen(int codePage) {
   cursorNormal_ = Cap("cnorm", "\x1b[?25h");
   sgr0_ = caps_.sgr0;
   bell_ = Cap("bel", "\a");
+  const char* term = std::getenv("TERM");
+  clipboard_ = TerminalTakesClipboard(term ? term : "");
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
   if (haveShellModes_) SetProgramModes(shellModes_);
   ReadSize();
@@ -192,6 +195,10 @@ void TerminalScreen::Present(const Byte* cells, int cursorX, int cursorY) {
 }
 
 void TerminalScreen::Bell() { WriteAll(bell_); }
+
+void TerminalScreen::OfferClipboard(std::string_view utf8) {
+  if (clipboard_) WriteAll(ClipboardSequence(utf8));
+}
 
 void TerminalScreen::Draw() {
   if (tooSmall_) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "store/console.h"
 #include "terminal/terminalencoder.h"
@@ -31,6 +32,9 @@ class TerminalScreen {
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
   void Bell();
+  // Offers text to the system clipboard with the clipboard sequence, on a
+  // terminal that may be sent it.
+  void OfferClipboard(std::string_view utf8);
 
   // What gives the terminal back to the shell, and what takes it again.
   std::string LeaveString() const;
@@ -49,6 +53,7 @@ class TerminalScreen {
   bool haveShellModes_ = false;
   int rows_ = ScreenRows, columns_ = ScreenColumns;
   bool tooSmall_ = false;
+  bool clipboard_ = false;  // the terminal may be sent the clipboard sequence
   bool messageShown_ = false;
   bool haveCells_ = false;  // last_ holds a screen of the program
   Byte last_[ScreenColumns * ScreenRows * 2] = {};

@@ -85,6 +85,22 @@ Modifier ModifierOf(int parameter) {
 
 RawKey CursorReport(CursorIndex i, Modifier m) {
   const CursorKey& k = cursorKeys[i];
+  // Shift with an arrow has a report of its own (the page editors mark
+  // blocks with it); the other cursor keys give theirs plain, as a PC does.
+  if (m == Shift) {
+    switch (i) {
+      case Up:
+        return ScanKey(ScanShiftUp);
+      case Down:
+        return ScanKey(ScanShiftDown);
+      case Left:
+        return ScanKey(ScanShiftLeft);
+      case Right:
+        return ScanKey(ScanShiftRight);
+      default:
+        break;
+    }
+  }
   return ScanKey(m == Ctrl ? k.ctrl : m == Alt ? k.alt : k.plain);
 }
 
@@ -479,7 +495,12 @@ std::vector<KeyCap> TerminfoKeyCaps() {
       {"kcub1", Left}, {"kcuf1", Right}, {"kend", End},  {"kslt", End},  {"kcud1", Down},
       {"kind", Down},  {"knp", PgDn},    {"kich1", Ins}, {"kdch1", Del},
   };
-  for (const auto& c : cursorCaps) caps.push_back({c.name, CursorReport(c.key, None)});
+  for (const auto& c : cursorCaps) {
+    // Scrolling back and forth are what Shift+Up and Shift+Down send (xterm's
+    // description names them so).
+    const bool shifted = std::string_view(c.name) == "kri" || std::string_view(c.name) == "kind";
+    caps.push_back({c.name, CursorReport(c.key, shifted ? Shift : None)});
+  }
   // The terminal's modified cursor keys ("kLFT5" is Ctrl+Left).
   for (int i = 0; i < static_cast<int>(cursorKeys.size()); ++i) {
     caps.push_back({std::string(cursorKeys[i].capName), CursorReport(CursorIndex(i), Shift)});

@@ -81,7 +81,8 @@ const KeyCase plainKeys[] = {
 
 const KeyCase modifiedKeys[] = {
     {{"F11"}, "00 85"},      {{"F12"}, "00 86"},   {{"S-F1"}, "00 54"},    {{"C-F1"}, "00 5E"},
-    {{"M-F1"}, "00 68"},     {{"C-Left"}, "00 73"}, {{"M-Up"}, "00 98"},   {{"S-Left"}, "00 4B"},
+    {{"M-F1"}, "00 68"},     {{"C-Left"}, "00 73"}, {{"M-Up"}, "00 98"},   {{"S-Left"}, "00 CB"},
+    {{"S-Up"}, "00 C8"},     {{"S-Down"}, "00 D0"}, {{"S-Right"}, "00 CD"},
 };
 
 void CheckKeys(TmuxSession& session, const KeyCase* begin, const KeyCase* end, bool literal = false) {
@@ -108,7 +109,7 @@ const KeyCase rawKeys[] = {
     {{"\x1b[[E"}, "00 3F"},  {{"\x1bOM"}, "0D"},      {{"\x1bOp"}, "30"},      {{"\x1bOy"}, "39"},
     {{"\x1bOk"}, "2B"},      {{"\x1bOm"}, "2D"},      {{"\x1bOj"}, "2A"},      {{"\x1bOo"}, "2F"},
     {{"\x1bOn"}, "2E"},      {{"\x1b[1;5A"}, "00 8D"}, {{"\x1b[1;5D"}, "00 73"}, {{"\x1b[1;3B"}, "00 A0"},
-    {{"\x1b[5;5~"}, "00 84"}, {{"\x1b[1;2P"}, "00 54"}, {{"\x1b[1;5P"}, "00 5E"}, {{"\x1b[a"}, "00 48"},
+    {{"\x1b[5;5~"}, "00 84"}, {{"\x1b[1;2P"}, "00 54"}, {{"\x1b[1;5P"}, "00 5E"}, {{"\x1b[a"}, "00 C8"},
     {{"\x1bOd"}, "00 73"},   {{"\x1b[2^"}, "00 92"},  {{"\x1b[Z"}, "00 0F"},   {{"\x7f"}, "08"},
     {{"\r"}, "0D"},
     // Esc just before a key in one read (GNU screen, tmux, a slow link): both.

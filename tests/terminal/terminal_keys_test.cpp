@@ -87,11 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"LinuxFunctionKeys", "\x1b[[A\x1b[[E", Soon, "00 3B 00 3F", 0},
                     DecodeCase{"KeypadEnterAndDigits", "\x1bOM\x1bOp\x1bOy\x1bOk\x1bOn", Soon, "0D 30 39 2B 2E", 0},
                     DecodeCase{"KeypadPlusAsVt220Comma", "\x1bOl", Soon, "2B", 0},
-                    DecodeCase{"ModifiedCursorKeys", "\x1b[1;5D\x1b[1;3A\x1b[1;2C\x1b[3;5~", Soon,
-                               "00 73 00 98 00 4D 00 93", 0},
+                    DecodeCase{"ModifiedCursorKeys", "\x1b[1;5D\x1b[1;3A\x1b[1;2H\x1b[3;5~", Soon,
+                               "00 73 00 98 00 47 00 93", 0},
+                    // Shift with an arrow: reports of its own, the other cursor keys plain.
+                    DecodeCase{"ShiftedArrows", "\x1b[1;2A\x1b[1;2B\x1b[1;2C\x1b[1;2D\x1bO2A\x1b[1;2F\x1b[5;2~",
+                               Soon, "00 C8 00 D0 00 CD 00 CB 00 C8 00 4F 00 49", 0},
                     DecodeCase{"ModifiedFunctionKeys", "\x1b[1;2P\x1b[1;5P\x1b[1;3P\x1b[24;5~", Soon,
                                "00 54 00 5E 00 68 00 8A", 0},
-                    DecodeCase{"RxvtForms", "\x1b[2^\x1b[a\x1bOd", Soon, "00 92 00 48 00 73", 0},
+                    DecodeCase{"RxvtForms", "\x1b[2^\x1b[a\x1bOd", Soon, "00 92 00 C8 00 73", 0},
                     DecodeCase{"BackTab", "\x1b[Z", Soon, "00 0F", 0},
                     DecodeCase{"TypedTextAndControls", "a\r\n\x7f\x08\t\x03", Soon, "61 0D 0D 08 08 09 03", 0},
                     DecodeCase{"Utf8ThroughTheCodePage", "\xd7\x90\xd7\xaa\xc3\xa9", Soon, "80 9A", 0},
@@ -142,12 +145,12 @@ std::vector<TerminalKeys> AllTerminals() {
              {"\x1b[27;3;97~", "00 1E"}, {"\x1b[27;6;65~", "01"}, {"\x1b[27;5;9~", "00 94"},
              {"\x1b[27;2;13~", "0D"}})},
       {"VTE", join(join(xtermBlock, escThen), {{"\x1b[1;5C", "00 74"}, {"\x1b[1;3A", "00 98"}})},
-      {"konsole", join(join(xtermBlock, escThen), {{"\x1b[1;5H", "00 77"}, {"\x1b[1;2B", "00 50"}})},
+      {"konsole", join(join(xtermBlock, escThen), {{"\x1b[1;5H", "00 77"}, {"\x1b[1;2B", "00 D0"}})},
       {"rxvt",
        join(join(join(CursorBlock("\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1b[7~", "\x1b[8~"),
                       FunctionKeys("\x1b[11~", "\x1b[12~", "\x1b[13~", "\x1b[14~", "\x1b[15~")),
                  escThen),
-            {{"\x1bOd", "00 73"}, {"\x1b[a", "00 48"}, {"\x1b[2^", "00 92"}, {"\x1b\x1b[11~", "1B 00 3B"}})},
+            {{"\x1bOd", "00 73"}, {"\x1b[a", "00 C8"}, {"\x1b[2^", "00 92"}, {"\x1b\x1b[11~", "1B 00 3B"}})},
       {"Linux console",
        join(join(join(CursorBlock("\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[1~", "\x1b[4~"),
                       FunctionKeys("\x1b[[A", "\x1b[[B", "\x1b[[C", "\x1b[[D", "\x1b[[E")),
@@ -356,14 +359,21 @@ TEST(KeyDecoder, RememberedReadsDecodeAsThePlainDecoder) {
 }
 
 TEST(KeyDecoder, TerminfoCapsNameEveryKey) {
-  int f1 = 0, ctrlLeft = 0, enter = 0;
+  int f1 = 0, ctrlLeft = 0, enter = 0, shiftUp = 0, shiftDown = 0, shiftLeft = 0;
   for (const KeyCap& c : TerminfoKeyCaps()) {
     if (c.name == "kf1") f1 = c.key.scan;
     if (c.name == "kLFT5") ctrlLeft = c.key.scan;
     if (c.name == "kent") enter = c.key.ch;
+    // xterm's description names Shift+Up and Shift+Down as the scroll keys.
+    if (c.name == "kri") shiftUp = c.key.scan;
+    if (c.name == "kind") shiftDown = c.key.scan;
+    if (c.name == "kLFT") shiftLeft = c.key.scan;
   }
   EXPECT_EQ(f1, 0x3B);
   EXPECT_EQ(ctrlLeft, 0x73);
+  EXPECT_EQ(shiftUp, 0xC8);
+  EXPECT_EQ(shiftDown, 0xD0);
+  EXPECT_EQ(shiftLeft, 0xCB);
   EXPECT_EQ(enter, 13);
 }
 
