@@ -5,6 +5,8 @@
 #include "screenlib/helppage.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "store/settings.h"
 #include "tests/support/screentest.h"
 
@@ -39,6 +41,47 @@ TEST_F(KeysTest, GetKeyCodeMapsScanCodesBellsOnUnknownAndSkipsEmptyEntries) {
   EXPECT_EQ(GetKeyCode(), 'a');
   EXPECT_EQ(GetKeyCode(), 200);
   EXPECT_EQ(script.bells, 0);
+}
+
+// Shift with an arrow is the arrow to every reader but those that ask for
+// it; the block chords ring the bell as any Alt chord where nobody asks.
+TEST_F(KeysTest, ShiftedArrowsAreArrowsAndChordsEndTheWaitOnlyWhereAskedFor) {
+  const struct {
+    Byte scan;
+    KeyCode arrow;
+  } shifted[] = {{ScanShiftUp, KeyUp}, {ScanShiftDown, KeyDown}, {ScanShiftLeft, KeyLeft}, {ScanShiftRight, KeyRight}};
+  for (const auto& c : shifted) {
+    script.Scan(c.scan);
+    EXPECT_EQ(GetKeyCode(), c.arrow) << std::hex << int(c.scan);
+  }
+  script.Scan(ChordCopy).Scan(ChordCut).Scan(ChordPaste).Char('z');
+  EXPECT_EQ(GetKeyCode(), 'z');
+  EXPECT_EQ(script.bells, 3);
+
+  const KeySet chords{ScanShiftUp, ChordCopy};
+  Byte chord = 0xAA;
+  script.Scan(ScanShiftUp).Scan(ScanShiftDown).Scan(ChordCut).Scan(ChordCopy).Char('q');
+  EXPECT_EQ(GetKeyCodeOrChord(chords, chord), 0);
+  EXPECT_EQ(chord, ScanShiftUp);
+  EXPECT_EQ(GetKeyCodeOrChord(chords, chord), KeyDown);  // not asked for: the arrow
+  EXPECT_EQ(chord, 0);
+  EXPECT_EQ(GetKeyCodeOrChord(chords, chord), 0);  // Alt+X rang the bell on the way
+  EXPECT_EQ(chord, ChordCopy);
+  EXPECT_EQ(script.bells, 4);
+  KeyCode key = 0;
+  GetKeyOrChord(key, chord, chords);
+  EXPECT_EQ(key, 'q');
+  EXPECT_EQ(chord, 0);
+}
+
+// The byte after the 27 of ReadKbdChar is read as a character: a shifted
+// arrow gives the arrow's there, as on a PC.
+TEST_F(KeysTest, AShiftedArrowAfterReadKbdCharGivesTheArrowsByte) {
+  script.Scan(ScanShiftUp).Scan(ScanShiftRight);
+  EXPECT_EQ(ReadKbdChar(), 27);
+  EXPECT_EQ(ReadKbdChar(), 0x48);
+  EXPECT_EQ(ReadRawKey(), 0);
+  EXPECT_EQ(ReadRawKey(), ScanShiftRight);
 }
 
 TEST_F(KeysTest, F1InGetKeyShowsHelpThenKeepsWaitingWithCursorAndColourRestored) {
