@@ -34,7 +34,10 @@ the help page of the menu item highlighted last):
                    overwrite; Del delete a cell; Enter next row; F2/F3 as in
                    fields; F4 background; F5 painting colour; F6 paint on/off;
                    F7 delete a row; F8 insert a row; PgUp/PgDn turn the help
-                   page's pages; F10 or Esc leave, keeping the edits
+                   page's pages; F10 or Esc leave, keeping the edits;
+                   Shift+arrows mark a block, Alt+C copy it (also to the
+                   system clipboard, where the terminal takes it), Alt+X cut
+                   it, Alt+V paste the last block at the cursor
 )"
                          // Undo and redo (Alt+U, Alt+E), leaving without saving (Alt+Q)
                          // and the recovery file: their lines go here.
