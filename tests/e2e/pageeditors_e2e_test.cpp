@@ -15,6 +15,7 @@
 #include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/testkit.h"
+#include "store/packedline.h"
 
 namespace fs = std::filesystem;
 
@@ -306,6 +307,69 @@ TEST_F(PageEditorsE2E, TheColourListOpensThePickerOverTheSelectedRow) {
   ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
   ASSERT_TRUE(QuitFromList(s));
   EXPECT_EQ(Saved().ColourAttr(3), 0x2E);
+}
+
+// A frame drawn in panel 1 in the painting colour, marked with Shift and the
+// arrows as the terminal sends them, copied with Alt+C (which also reaches
+// tmux's clipboard) and pasted with Alt+V into panel 2: the saved panel 2
+// holds the same cells and colours at the new place, and nothing else.
+TEST_F(PageEditorsE2E, AFrameDrawnInPanel1IsCopiedIntoPanel2WithItsColours) {
+  HebrewFile f = EditorSettings();
+  f.PutByte(PanelsAt + 44, panelBackground);
+  f.PutString(PanelsAt + 45, 30, "Second");
+  f.Write((folder / "HEBREW.FIL").string());
+  const std::string frame = "┌─┐\n│☺│\n└─┘";
+  {
+    TmuxSession s(folder.string(), ProgramPath("drillset"));
+    s.Command({"set", "-g", "set-clipboard", "on"});
+    ASSERT_TRUE(OpenList(s, 1));
+    s.SendKeys({"Enter"});
+    ASSERT_TRUE(s.WaitForText("Change color : Off"));
+    // Rows 5..7 from column 43, painted in colour 1 (0x0F) as typed.
+    s.SendKeys({"Down", "F6"});
+    s.Paste(frame);
+    ASSERT_TRUE(WaitForRow(s, 7, 43, "└─┘"));
+    s.SendKeys({"F6", "Up", "Up", "Home", "S-Down", "S-Down", "S-Right", "S-Right"});
+    // Marked: shown in the colours inverted, 0x0F as 0x78.
+    bool marked = false;
+    for (int waited = 0; waited < 5000 && !marked; waited += 50) {
+      const TermScreen cells = Cells(s);
+      const TermCell& smile = cells[5][43];
+      marked = smile.glyph == "☺" && PcForeground(smile) == 8 && PcBackground(smile) == 7;
+      if (!marked) usleep(50 * 1000);
+    }
+    EXPECT_TRUE(marked);
+    s.SendKeys({"M-c", "Escape"});
+    ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+    s.SendKeys({"Down", "Enter"});
+    ASSERT_TRUE(s.WaitForText("Change color : Off"));
+    s.SendKeys({"Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down", "Down", "Down", "M-v"});
+    ASSERT_TRUE(WaitForRow(s, 10, 50, "└─┘"));
+    EXPECT_EQ(Columns(s.Lines()[8], 50, 52), "│☺│");
+    EXPECT_EQ(Columns(s.Lines()[3], 43, 52), std::string(10, ' '));
+    EXPECT_EQ(s.Bells(), 0);
+    s.SendKeys({"F10"});
+    ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+    EXPECT_EQ(s.Command({"show-buffer"}), frame);
+    ASSERT_TRUE(QuitFromList(s));
+  }
+  const StoredFile saved = Saved();
+  const std::vector<std::string> first = saved.PanelLines(1), second = saved.PanelLines(2);
+  ASSERT_EQ(first.size(), 4u);
+  ASSERT_EQ(second.size(), 7u);
+  EXPECT_EQ(first[0], Packed(panelBackground, 32, "Old"));
+  Byte from[2 * 32], to[2 * 32];
+  for (int row = 0; row < 7; ++row) {
+    UnpackCells(second[static_cast<size_t>(row)], to, 32);
+    if (row >= 4) UnpackCells(first[static_cast<size_t>(row - 3)], from, 32);
+    for (int col = 0; col < 32; ++col) {
+      const bool in = row >= 4 && col >= 7 && col <= 9;
+      const Byte ch = in ? from[2 * (col - 7)] : ' ', attr = in ? from[2 * (col - 7) + 1] : panelBackground;
+      EXPECT_EQ(to[2 * col], ch) << row << "," << col;
+      EXPECT_EQ(to[2 * col + 1], attr) << row << "," << col;
+      EXPECT_TRUE(!in || attr == 0x0F) << row << "," << col;
+    }
+  }
 }
 
 }  // namespace

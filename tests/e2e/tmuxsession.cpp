@@ -379,3 +379,9 @@ std::string Columns(const std::string& line, int x1, int x2) {
   }
   return out;
 }
+
+std::string TmuxSession::Command(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"-u", "-L", socketName};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunTmux(all).out;
+}

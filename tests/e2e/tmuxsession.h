@@ -57,6 +57,9 @@ struct TmuxSession {
   bool WaitForBells(int count, int timeoutMs = 2000);
   // Resizes the pane, as a user resizing the terminal window.
   void Resize(int columns, int rows);
+  // Any other tmux command on the session's server ("set", "show-buffer"
+  // ...): its standard output.
+  std::string Command(const std::vector<std::string>& args);
 
   std::string socketName;
   std::string configDir;
