@@ -184,8 +184,9 @@ void EditHelpPage(int n) {
   if (!changed) return;
   StoreTextPage(text);
   TrimText(text, help->background, help->lineCount);
-  const size_t count = text.before.size() + text.after.size();
-  help->lines = std::move(text.before);
-  help->lines.reserve(count);
-  for (PackedLine& line : text.after) help->lines.push_back(std::move(line));
+  LineList lines;
+  lines.reserve(text.before.size() + text.after.size());
+  for (const PackedLine& line : text.before) lines.push_back(line);
+  for (const PackedLine& line : text.after) lines.push_back(line);
+  help->lines = std::move(lines);
 }
