@@ -1,8 +1,10 @@
 #include "drillset/keyboardeditor.h"
 
+#include <functional>
 #include <string>
 
 #include "drillset/keymapeditor.h"
+#include "drillset/pendingedit.h"
 #include "drillset/promptrow.h"
 #include "screenlib/areas.h"
 #include "screenlib/choice.h"
@@ -25,11 +27,19 @@ struct PairField {
   std::string value;
 };
 
+using PairStore = std::function<void(const PairField (&)[2])>;
+
 // Asks the fields in turn: Esc goes back one, any other exit key on; an
 // emptied field asks again unless it ended with Esc, which keeps it empty.
-void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
+// store puts the two values where they belong, at the end.
+void EditFieldPair(PairField (&fields)[2], KeyCode& key, const PairStore& store) {
   ShowPromptLine("");
   int field = 1;
+  const PendingEdit pending([&fields, &field, &store] {
+    PairField now[2] = {fields[0], fields[1]};
+    if (field == 1 || field == 2) FieldTextNow(now[field - 1].value);
+    store(now);
+  });
   do {
     PairField& f = fields[field - 1];
     MoveCursor(f.labelX, PromptRow);
@@ -39,14 +49,16 @@ void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
     } while (f.value.empty() && key != KeyEsc);
     field += key == KeyEsc ? -1 : 1;
   } while (field != 0 && field != 3);
+  store(fields);
 }
 
 void EditRoleLabels(KeyCode& key) {
   PairField fields[2] = {{"Normal Name : ", labelX, 17, 20, keyboardSet.normalLabel.Text()},
                          {"Alternate Name : ", 40, 57, 20, keyboardSet.alternateLabel.Text()}};
-  EditFieldPair(fields, key);
-  keyboardSet.normalLabel.Set(fields[0].value);
-  keyboardSet.alternateLabel.Set(fields[1].value);
+  EditFieldPair(fields, key, [](const PairField (&f)[2]) {
+    keyboardSet.normalLabel.Set(f[0].value);
+    keyboardSet.alternateLabel.Set(f[1].value);
+  });
 }
 
 std::int16_t ChooseDefault(const char* prompt, std::int16_t keyboard) {
@@ -129,9 +141,10 @@ void DeleteKeyboard(int entry) {
 
 void EditKeyboardNames(PString<30>& name, PString<10>& shortName, KeyCode& key) {
   PairField fields[2] = {{"Keyboard Name : ", labelX, 19, 30, name.Text()}, {"Short Name : ", 55, 68, 10, shortName.Text()}};
-  EditFieldPair(fields, key);
-  name.Set(fields[0].value);
-  shortName.Set(fields[1].value);
+  EditFieldPair(fields, key, [&name, &shortName](const PairField (&f)[2]) {
+    name.Set(f[0].value);
+    shortName.Set(f[1].value);
+  });
 }
 
 void EditKeyboardKind(std::int16_t& kind, KeyCode& key) {
@@ -140,6 +153,7 @@ void EditKeyboardKind(std::int16_t& kind, KeyCode& key) {
   SetColour(Colour::Text);
   PutText("Keyboard type : ");
   int option = kind - 1;
+  const PendingEdit pending([&kind, &option] { kind = static_cast<std::int16_t>(option + 1); });
   ChooseOption(kindChoices, 19, PromptRow, 0, 0, option, key, KeySet{KeyEnter, KeyEsc});
   kind = static_cast<std::int16_t>(option + 1);
 }

@@ -16,4 +16,4 @@ See drillset(1).
 )"};
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(usage, argc, argv, RunDrillset); }
+int main(int argc, char** argv) { return RunProgram(usage, argc, argv, RunDrillset, true, OutsideEnd::InOrder); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drillset/pendingedit.h"
 #include "drillset/promptrow.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
@@ -31,6 +32,10 @@ void EditPromptLine(PString<60>& line, KeyCode& key) {
   ShowPromptLine("");
   MoveCursor(labelX, PromptRow);
   PutText("Prompt line : ");
+  const PendingEdit pending([&line] {
+    std::string typed;
+    if (FieldTextNow(typed)) line.Set(typed);
+  });
   do {
     line.Set(InputField("", line.Text(), lineX, PromptRow, lineWidth, KeySet{KeyEnter, KeyEsc}, key, 'A',
                         FieldVisual));
@@ -52,6 +57,9 @@ void EditPromptList(int list, KeyCode key, int n) {
       ShowLimitReached("Too many prompts entered. Max = ", PromptCount, key);
     } else {
       PString<60>& line = Line(list, used + 1);
+      const PendingEdit adding([&line, list, used] {
+        if (!line.Empty()) Count(list) = static_cast<std::int16_t>(used + 1);
+      });
       EditPromptLine(line, key);
       // A line left empty is not added: it would be in use and never shown.
       if (!line.Empty()) Count(list) = static_cast<std::int16_t>(used + 1);

@@ -312,6 +312,17 @@ BlockFile SaveSettingsToImage() {
   return next;
 }
 
+const BlockFile& LoadedSettings() { return loadedImage; }
+const OpenedFile& LoadedSettingsFile() { return loadedFrom; }
+
+void TakeEditableSettings(const BlockFile& image) {
+  const std::array<Float48, 8> header = sectionPos;
+  const std::array<MenuDef, MenuCount> loadedMenus = menus;
+  DecodeSettingsFile(image);
+  sectionPos = header;
+  menus = loadedMenus;
+}
+
 void LoadSettings() {
   // The name found once, so that the file locked is the file read.
   const std::string name = FindFileNoCase(SettingsFileName);

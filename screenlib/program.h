@@ -9,4 +9,11 @@
 // the terminal, prints the report after the program's name and returns the
 // exit code. A program that does not need a terminal (it only leaves a
 // notice) runs its body even where no terminal can be started.
-int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal = true);
+//
+// How a hang-up, SIGTERM or SIGQUIT, and a terminal that has gone, end the
+// program: at once (the terminal restored, the signal's own end), or in order
+// through the key read (see SetRunEndRoutine), the terminal then written to
+// without waiting on it and a broken pipe ignored.
+enum class OutsideEnd { AtOnce, InOrder };
+int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal = true,
+               OutsideEnd outsideEnd = OutsideEnd::AtOnce);

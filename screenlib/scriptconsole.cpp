@@ -3,14 +3,31 @@
 RawKey ScriptConsole::WaitKey() {
   shots.emplace_back();
   SaveScreen(shots.back());
+  while (!keys.empty() && keys.front().kind == KeyWait::Kind::Idle) keys.pop_front();
   if (keys.empty()) ScriptEnded();
-  RawKey k = keys.front();
+  const ScriptStep step = keys.front();
   keys.pop_front();
-  return k;
+  if (step.kind != KeyWait::Kind::Key) RunError(5, "the script ended the run where no end was awaited");
+  return step.key;
+}
+
+// Keys go through WaitKey, which tests may override.
+KeyWait ScriptConsole::WaitKeyFor(int ms) {
+  // An idle pause means nothing to a wait without a limit.
+  while (!keys.empty() && keys.front().kind == KeyWait::Kind::Idle && ms < 0) keys.pop_front();
+  if (keys.empty() || keys.front().kind == KeyWait::Kind::Key) return {KeyWait::Kind::Key, WaitKey(), 0};
+  const ScriptStep step = keys.front();
+  keys.pop_front();
+  // The end is a wait of its own, with its shot; the wait after a pause takes it.
+  if (step.kind == KeyWait::Kind::RunEnds) {
+    shots.emplace_back();
+    SaveScreen(shots.back());
+  }
+  return {step.kind, step.key, step.signal};
 }
 
 ScriptConsole& ScriptConsole::Char(Byte ch) {
-  keys.push_back({ch, 0});
+  keys.push_back({KeyWait::Kind::Key, {ch, 0}, 0});
   return *this;
 }
 
@@ -20,7 +37,17 @@ ScriptConsole& ScriptConsole::Text(std::string_view text) {
 }
 
 ScriptConsole& ScriptConsole::Scan(Byte scan) {
-  keys.push_back({0, scan});
+  keys.push_back({KeyWait::Kind::Key, {0, scan}, 0});
+  return *this;
+}
+
+ScriptConsole& ScriptConsole::Idle() {
+  keys.push_back({KeyWait::Kind::Idle, {}, 0});
+  return *this;
+}
+
+ScriptConsole& ScriptConsole::EndRun(int signal) {
+  keys.push_back({KeyWait::Kind::RunEnds, {}, signal});
   return *this;
 }
 

@@ -12,9 +12,16 @@
 #include "screenlib/console.h"
 #include "screenlib/keys.h"
 
+// One step of the script: a key, or what else a key wait can give.
+struct ScriptStep {
+  KeyWait::Kind kind = KeyWait::Kind::Key;
+  RawKey key;
+  int signal = 0;
+};
+
 class ScriptConsole : public ConsoleBackend {
  public:
-  std::deque<RawKey> keys;
+  std::deque<ScriptStep> keys;
   int bells = 0;
   int presents = 0;
   int sleptMs = 0;
@@ -27,10 +34,16 @@ class ScriptConsole : public ConsoleBackend {
   std::vector<ScreenCopy> shots;
 
   void Present(const Byte*, int, int) override { ++presents; }
-  bool KeyAvailable() override { return typeAhead && !keys.empty(); }
+  bool KeyAvailable() override {
+    return typeAhead && !keys.empty() && keys.front().kind == KeyWait::Kind::Key;
+  }
   // Copies the screen, then hands out the next key; with none left, calls
   // ScriptEnded, which must not return.
   RawKey WaitKey() override;
+  // The same; a wait with a limit gives the queued Idle at once, whatever the
+  // limit, and a wait without one skips it. RunEnds is given to any wait
+  // (and ends a WaitKey with run-time error 5).
+  KeyWait WaitKeyFor(int ms) override;
   void Bell() override { ++bells; }
   void Sleep(int ms) override { sleptMs += ms; }
   void Tone(int) override {}
@@ -43,6 +56,10 @@ class ScriptConsole : public ConsoleBackend {
   ScriptConsole& Scan(Byte scan);
   // Queues a key by its key code (KeyF1, KeyUp, 13, 'a' ...).
   ScriptConsole& Key(KeyCode key);
+  // Queues the idle time of a wait with a limit (the user pauses), and the
+  // end of the run from outside (signal 0: the terminal went away).
+  ScriptConsole& Idle();
+  ScriptConsole& EndRun(int signal);
 
  protected:
   // The program waits for a key after the last one; the last of shots is the
