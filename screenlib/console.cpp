@@ -148,6 +148,7 @@ IdleRoutine idleRoutine = nullptr;
 int idleAfterMs = 0;
 bool runEnded = false;
 int endSignal = 0;
+std::string endReport;
 
 std::string SignalName(int signal) {
   switch (signal) {
@@ -163,15 +164,17 @@ std::string SignalName(int signal) {
 }
 
 [[noreturn]] void EndTheRun() {
-  std::string report = endSignal == 0 ? "the terminal went away" : "ended by " + SignalName(endSignal);
-  // Once: the routine's own key reads, if any, end at once.
-  if (!runEnded && runEndRoutine) {
+  // Once: the routine's own key reads, if any, end at once, and so does every
+  // read after, with the same report.
+  if (!runEnded) {
     runEnded = true;
-    const std::string note = runEndRoutine(endSignal);
-    if (!note.empty()) report += "; " + note;
+    endReport = endSignal == 0 ? "the terminal went away" : "ended by " + SignalName(endSignal);
+    if (runEndRoutine) {
+      const std::string note = runEndRoutine(endSignal);
+      if (!note.empty()) endReport += "; " + note;
+    }
   }
-  runEnded = true;
-  throw ProgramHalt{128 + (endSignal == 0 ? SIGHUP : endSignal), report, true};
+  throw ProgramHalt{128 + (endSignal == 0 ? SIGHUP : endSignal), endReport, true};
 }
 
 RawKey AwaitKey(ConsoleBackend& b) {
@@ -288,4 +291,5 @@ void InitConsole() {
   idleAfterMs = 0;
   runEnded = false;
   endSignal = 0;
+  endReport.clear();
 }

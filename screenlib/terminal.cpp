@@ -46,6 +46,7 @@ struct TerminalSession {
       }
     } else if (r == TerminalInput::Result::Gone) {
       if (!endInOrder) RunError(5, "the terminal no longer answers");
+      signals.TerminalGone();
       ending = true;
     }
     if (screen.TooSmall() && !input.Keys().empty()) {

@@ -38,6 +38,7 @@ struct termios shellModes, programModes;
 volatile sig_atomic_t haveShellModes = 0, haveProgramModes = 0;
 volatile sig_atomic_t resizedFlag = 0, resumedFlag = 0;
 volatile sig_atomic_t endSignal = 0;  // asked to end, with endInOrder
+volatile sig_atomic_t givingUp = 0;   // the program ends from outside: writes wait only so long
 constexpr int endSignals[] = {SIGHUP, SIGTERM, SIGQUIT};
 constexpr int giveUpWritingMs = 500;
 int wakePipe[2] = {-1, -1};
@@ -53,7 +54,7 @@ std::vector<Installed> installed;
 
 void WriteToTerminal(const char* p, std::size_t n) {
   while (n > 0) {
-    if (endSignal) {
+    if (givingUp) {
       struct pollfd out = {STDOUT_FILENO, POLLOUT, 0};
       if (poll(&out, 1, giveUpWritingMs) <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
     }
@@ -117,6 +118,7 @@ void OnStop(int) {
 void OnEndRequest(int sig) {
   int savedErrno = errno;
   if (!endSignal) endSignal = sig;
+  givingUp = 1;
   Wake();
   errno = savedErrno;
 }
@@ -158,6 +160,7 @@ TerminalSignals::TerminalSignals(bool endInOrder) {
   resizedFlag = 0;
   resumedFlag = 0;
   endSignal = 0;
+  givingUp = 0;
   if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
   // Not reset on delivery: a closed terminal window often brings a second
   // hang-up (from the shell) while the first is being acted on. Calls under
@@ -194,6 +197,8 @@ void TerminalSignals::SetStrings(const std::string& leave, const std::string& en
 }
 
 void TerminalSignals::SaveProgramModes() { haveProgramModes = tcgetattr(STDIN_FILENO, &programModes) == 0; }
+
+void TerminalSignals::TerminalGone() { givingUp = 1; }
 
 int TerminalSignals::WakeFd() const { return wakePipe[0]; }
 

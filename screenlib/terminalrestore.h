@@ -33,9 +33,13 @@ class TerminalSignals {
     int endSignal = 0;     // with endInOrder: the first signal that asked to end
   };
   Events TakeEvents();
+  // The terminal no longer answers: writing to it from now on waits for it
+  // no longer than after an end signal.
+  void TerminalGone();
 };
 
 // Writes all of the bytes to standard output; async-signal-safe. Once the
-// program was asked to end, a terminal that takes no bytes for a while is
-// given up: it may be gone, and the end must not wait for it.
+// program was asked to end (or the terminal stopped answering), a terminal
+// that takes no bytes for a while is given up: it may be gone, and the end
+// must not wait for it.
 void WriteToTerminal(const char* bytes, std::size_t length);
