@@ -112,7 +112,7 @@ void BM_ImportHelpPage(benchmark::State& state) {
   for (auto _ : state) {
     BlockFile file = help.file;
     helpPages[0].lines = ReadAnsiArt(art, help.area, {utf8, false, 862});
-    UpdateSettingsFile(file);
+    UpdateSettingsFile(file, ReadHeader(file));
     benchmark::DoNotOptimize(file.bytes.data());
   }
   state.counters["art_bytes"] = static_cast<double>(art.size());

@@ -72,6 +72,8 @@ void RunEditorScreens() {
   RunMainMenu();
 }
 
+void PrepareDrillset() { PrepareSettings(); }
+
 void RunDrillset() {
   wideKeyBar = true;
   MainProcedure();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "drillset/pageeditor.h"
 #include "drillset/pendingedit.h"
@@ -147,8 +148,14 @@ void EditHelpPage(int n) {
   int pageNumber = 1;
   const KeySet exits{KeyEsc, KeyF4, KeyF7, KeyF8, KeyF10, KeyPgUp, KeyPgDn};
   KeyCode key = 0;
+  // Whether the user changed the text or its background. Until then the
+  // stored lines stay as they are, byte for byte: turning pages only (which
+  // stores every page shown as 18 fresh lines) gives them back untouched.
+  bool changed = false;
   do {
+    const std::vector<Byte> shown = AreaCells(textArea);
     EditPage(state, textArea, pageNumber, help->background, exits, key);
+    if (AreaCells(textArea) != shown) changed = true;
     const int y = std::clamp(state.y, textArea.y, textArea.Bottom());
     if (key == KeyPgUp) {
       if (text.before.empty()) {
@@ -175,7 +182,9 @@ void EditHelpPage(int n) {
       onScreen = false;
       std::int16_t lineCount = 0;  // the stored count is set with the lines, at the end
       TrimText(text, help->background, lineCount);
+      const Byte old = help->background;
       PickPageBackground(help->background);
+      if (help->background != old) changed = true;
       // A blank last page may have been trimmed away with blank lines of the
       // pages before it. Those come back, blank in the new background as the
       // rows a trim frees show, so the pages before keep their lines.
@@ -186,11 +195,14 @@ void EditHelpPage(int n) {
       onScreen = true;
     } else if (key == KeyF7) {
       DeleteTextLine(text, y, help->background);
+      changed = true;
     } else if (key == KeyF8) {
       InsertTextLine(text, y, help->background);
+      changed = true;
     }
   } while (key != KeyEsc && key != KeyF10);
 
+  if (!changed) return;
   StoreTextPage(text);
   StoreHelpText(std::move(text), *help);
 }

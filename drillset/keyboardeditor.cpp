@@ -20,25 +20,26 @@ constexpr int keyboardMenu = 5;
 constexpr int labelX = 3;
 constexpr int kindChoices = 9, directionChoices = 10;
 
-// One of two text fields asked in turn on the prompt row.
+// One of two text fields asked in turn on the prompt row, and where its text
+// is stored.
 struct PairField {
   const char* label;
   int labelX, fieldX, width;
   std::string value;
+  std::function<void(const std::string&)> store;
 };
-
-using PairStore = std::function<void(const PairField (&)[2])>;
 
 // Asks the fields in turn: Esc goes back one, any other exit key on; an
 // emptied field asks again unless it ended with Esc, which keeps it empty.
-// store puts the two values where they belong, at the end.
-void EditFieldPair(PairField (&fields)[2], KeyCode& key, const PairStore& store) {
+// Each field is stored as it ends, so the next one (its F3 keyboard choice,
+// say) already sees it.
+void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
   ShowPromptLine("");
   int field = 1;
-  const PendingEdit pending([&fields, &field, &store] {
-    PairField now[2] = {fields[0], fields[1]};
-    if (field == 1 || field == 2) FieldTextNow(now[field - 1].value);
-    store(now);
+  // The field being typed into is stored as its end would store it.
+  const PendingEdit pending([&fields, &field] {
+    std::string typed;
+    if ((field == 1 || field == 2) && FieldTextNow(typed)) fields[field - 1].store(typed);
   });
   do {
     PairField& f = fields[field - 1];
@@ -47,25 +48,27 @@ void EditFieldPair(PairField (&fields)[2], KeyCode& key, const PairStore& store)
     do {
       f.value = InputField("", f.value, f.fieldX, PromptRow, f.width, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
     } while (f.value.empty() && key != KeyEsc);
+    f.store(f.value);
     field += key == KeyEsc ? -1 : 1;
   } while (field != 0 && field != 3);
-  store(fields);
 }
 
 void EditRoleLabels(KeyCode& key) {
-  PairField fields[2] = {{"Normal Name : ", labelX, 17, 20, keyboardSet.normalLabel.Text()},
-                         {"Alternate Name : ", 40, 57, 20, keyboardSet.alternateLabel.Text()}};
-  EditFieldPair(fields, key, [](const PairField (&f)[2]) {
-    keyboardSet.normalLabel.Set(f[0].value);
-    keyboardSet.alternateLabel.Set(f[1].value);
-  });
+  PairField fields[2] = {
+      {"Normal Name : ", labelX, 17, 20, keyboardSet.normalLabel.Text(),
+       [](const std::string& v) { StoreFieldText(keyboardSet.normalLabel, v); }},
+      {"Alternate Name : ", 40, 57, 20, keyboardSet.alternateLabel.Text(),
+       [](const std::string& v) { StoreFieldText(keyboardSet.alternateLabel, v); }}};
+  EditFieldPair(fields, key);
 }
 
+// The default changes only when the choice is moved off the keyboard it
+// opened on: a stored number that no keyboard answers to stays as it is.
 std::int16_t ChooseDefault(const char* prompt, std::int16_t keyboard) {
   ShowPromptLine(prompt);
   currentKeyboard = keyboard;
-  ChooseKeyboard(0);
-  return currentKeyboard;
+  const std::int16_t openedOn = ChooseKeyboard(0);
+  return currentKeyboard == openedOn ? keyboard : currentKeyboard;
 }
 
 void EditDefaultKeyboards() {
@@ -104,7 +107,11 @@ void EditProperty(int item, KeyboardDef& kb, KeyCode& key) {
 // The four steps of a new keyboard, Esc stepping back; the keyboard goes
 // into slot only when the last step is passed.
 void AddKeyboard(KeyboardDef& slot, KeyCode& key) {
+  // A new keyboard is Normal, as its kind choice opens, and its space types a
+  // space; the editors of an existing keyboard change neither unasked.
   KeyboardDef scratch{};
+  scratch.kind = 1;
+  scratch.charMap[' '] = ' ';
   int step = 1;
   do {
     switch (step) {
@@ -140,11 +147,11 @@ void DeleteKeyboard(int entry) {
 }  // namespace
 
 void EditKeyboardNames(PString<30>& name, PString<10>& shortName, KeyCode& key) {
-  PairField fields[2] = {{"Keyboard Name : ", labelX, 19, 30, name.Text()}, {"Short Name : ", 55, 68, 10, shortName.Text()}};
-  EditFieldPair(fields, key, [&name, &shortName](const PairField (&f)[2]) {
-    name.Set(f[0].value);
-    shortName.Set(f[1].value);
-  });
+  PairField fields[2] = {{"Keyboard Name : ", labelX, 19, 30, name.Text(),
+                          [&name](const std::string& v) { StoreFieldText(name, v); }},
+                         {"Short Name : ", 55, 68, 10, shortName.Text(),
+                          [&shortName](const std::string& v) { StoreFieldText(shortName, v); }}};
+  EditFieldPair(fields, key);
 }
 
 void EditKeyboardKind(std::int16_t& kind, KeyCode& key) {
@@ -152,10 +159,16 @@ void EditKeyboardKind(std::int16_t& kind, KeyCode& key) {
   MoveCursor(labelX, PromptRow);
   SetColour(Colour::Text);
   PutText("Keyboard type : ");
-  int option = kind - 1;
-  const PendingEdit pending([&kind, &option] { kind = static_cast<std::int16_t>(option + 1); });
+  // A kind outside 1..2 opens on "Normal", as the choice shows it; the stored
+  // word changes only when another option than the one it opened on is left
+  // highlighted.
+  const int openedOn = kind == 2 ? 1 : 0;
+  int option = openedOn;
+  const PendingEdit pending([&kind, &option, openedOn] {
+    if (option != openedOn) kind = static_cast<std::int16_t>(option + 1);
+  });
   ChooseOption(kindChoices, 19, PromptRow, 0, 0, option, key, KeySet{KeyEnter, KeyEsc});
-  kind = static_cast<std::int16_t>(option + 1);
+  if (option != openedOn) kind = static_cast<std::int16_t>(option + 1);
 }
 
 void EditKeyboardDirection(Byte& leftToRight, KeyCode& key) {

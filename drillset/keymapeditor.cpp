@@ -85,6 +85,7 @@ void ShowGridCell(int col, int row) {
 }
 
 void EditKeyMap(CharMap& charMap, KeyCode& key) {
+  const CharMap opened = charMap;
   DrawKeyMapPicture(charMap);
   for (int col = 0; col < gridColumns; ++col)
     for (int row = 0; row <= lastCharRow; ++row) ShowGridCell(col, row);
@@ -105,5 +106,7 @@ void EditKeyMap(CharMap& charMap, KeyCode& key) {
     SetColour(Colour::Text);
     ShowMappedKey(*e, key, charMap);
   }
-  charMap[' '] = ' ';  // space always types a space
+  // Space always types a space once the map is edited; a map only looked at
+  // stays as stored.
+  if (charMap != opened) charMap[' '] = ' ';
 }

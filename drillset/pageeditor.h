@@ -3,6 +3,8 @@
 // the text while the loop runs.
 #pragma once
 
+#include <vector>
+
 #include "screenlib/areas.h"
 #include "screenlib/console.h"
 #include "screenlib/keys.h"
@@ -32,3 +34,6 @@ void BlankAreaRow(const Area& area, int y, Byte attr);
 bool AreaRowIsBlank(const Area& area, int y, Byte attr);
 // The whole screen row, characters and attributes.
 void CopyScreenRow(int fromY, int toY);
+// The area's cells, characters and attributes, row by row: the editors keep
+// the cells they drew to tell whether the user changed anything.
+std::vector<Byte> AreaCells(const Area& area);

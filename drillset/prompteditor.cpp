@@ -1,6 +1,7 @@
 #include "drillset/prompteditor.h"
 
 #include <algorithm>
+#include <string>
 
 #include "drillset/pendingedit.h"
 #include "drillset/promptrow.h"
@@ -32,14 +33,15 @@ void EditPromptLine(PString<60>& line, KeyCode& key) {
   ShowPromptLine("");
   MoveCursor(labelX, PromptRow);
   PutText("Prompt line : ");
+  std::string value = line.Text();
   const PendingEdit pending([&line] {
     std::string typed;
-    if (FieldTextNow(typed)) line.Set(typed);
+    if (FieldTextNow(typed)) StoreFieldText(line, typed);
   });
   do {
-    line.Set(InputField("", line.Text(), lineX, PromptRow, lineWidth, KeySet{KeyEnter, KeyEsc}, key, 'A',
-                        FieldVisual));
-  } while (line.Empty() && key != KeyEsc);
+    value = InputField("", value, lineX, PromptRow, lineWidth, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
+  } while (value.empty() && key != KeyEsc);
+  StoreFieldText(line, value);
 }
 
 void EditPromptList(int list, KeyCode key, int n) {

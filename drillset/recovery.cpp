@@ -189,15 +189,17 @@ void OfferRecovery() {
              name + " holds edits an earlier run kept, but it cannot be read: " + Reason(e) +
                  "; it was left as it is");
   }
-  // Checked as any settings file is; the records are the loaded file's again
-  // for the question (its colours).
+  // Checked as any settings file is; the records stay the loaded file's for
+  // the question (its colours).
   try {
+    const SavedRecords records;
+    const std::array<MenuDef, MenuCount> loadedMenus = menus;
     DecodeSettingsFile(recovered);
+    menus = loadedMenus;
   } catch (const ProgramHalt& h) {
     RunError(100, Without(h.report, "Runtime error 100: ") +
                       "; it holds edits an earlier run kept and was left as it is: move it away to start without it");
   }
-  DecodeSettingsFile(LoadedSettings());
   kept = Kept::Offered;
   SetRunEndRoutine(KeepAtTheEnd);
   switch (AskAboutRecovery(name, opened.identity, LoadedSettingsFile().identity)) {

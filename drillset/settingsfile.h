@@ -1,43 +1,16 @@
-// HEBREW.FIL: the block layer over an image of the file, loading the
-// settings records and saving them back.
+// HEBREW.FIL: loading the settings records from it and saving them back
+// (its layout: settingslayout.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "drillset/settingslayout.h"
 #include "screenlib/filelayer.h"
 #include "screenlib/settings.h"
 
-constexpr int BlockSize = 128;
-constexpr int SettingsHeaderBytes = 48;
 extern const char* const SettingsFileName;  // "HEBREW.FIL"
-
-// The largest file the format can describe: the header, the six sections,
-// every menu with the most items a count can give, and every panel and help
-// page with the most lines, each line at its longest (length byte and 255
-// bytes), in whole blocks. A larger file is refused before it is read.
-constexpr std::uint64_t LargestSettingsFile =
-    (SettingsHeaderBytes + MenusBytes + ColoursBytes + KeyboardSetBytes + PromptsBytes + PanelsBytes +
-     HelpPagesBytes + std::uint64_t{MenuCount} * INT16_MAX * MenuItemBytes +
-     std::uint64_t{PanelCount + HelpPageCount} * INT16_MAX * 256 + BlockSize - 1) /
-    BlockSize * BlockSize;
-static_assert(LargestSettingsFile == 531'490'304);
-
-// The file's bytes, moved in whole 128-byte blocks.
-struct BlockFile {
-  std::string name;
-  std::vector<Byte> bytes;
-};
-
-// Run-time error 100 when a block to be read is missing or incomplete.
-void ReadBytes(const BlockFile& file, Byte* dest, int count, std::uint64_t& offset);
-void ReadString(const BlockFile& file, Byte* dest, int capacity, std::uint64_t& offset);
-// Extends the file by whole zero-filled blocks when the write runs past its end.
-void WriteBytes(BlockFile& file, const Byte* src, int count, std::uint64_t& offset);
-
-// The header as read by LoadSettings, kept for SaveSettings.
-extern std::array<Float48, 8> sectionPos;
 
 // HEBREW.FIL in the current directory (found regardless of case), opened for
 // reading and writing, and kept open from the load to the save. Saving
@@ -55,6 +28,10 @@ extern std::array<Float48, 8> sectionPos;
 // kept so, the settings are saved, and the run ends with a note (exit 0).
 void LoadSettings();
 void SaveSettings();
+// The part of the load that can refuse the run before the screen is started:
+// finds the name, takes the lock and reads the file's bytes. The next
+// LoadSettings uses them (without it, LoadSettings does this first).
+void PrepareSettings();
 
 // The same in memory: load from the file's bytes (kept as the image the
 // save starts from), and the bytes the save writes.
@@ -72,10 +49,12 @@ const OpenedFile& LoadedSettingsFile();
 // the settings then partly filled.
 void TakeEditableSettings(const BlockFile& image);
 
-// On the file's bytes in memory: fill the settings from them, or apply the
-// save to them (the old tail past the line area stays).
-void DecodeSettingsFile(const BlockFile& file);
-void UpdateSettingsFile(BlockFile& file);
+// On the file's bytes in memory: fill the settings from them (handing back
+// the header read), or apply the save to them with the header they were
+// loaded with, which is written back as read (the old tail past the line
+// area stays).
+SettingsHeader DecodeSettingsFile(const BlockFile& file);
+void UpdateSettingsFile(BlockFile& file, const SettingsHeader& header);
 // The order in which an update in place writes the saved image's parts, so
 // that a file cut short at any step still loads.
-InPlaceSteps SaveSteps(const BlockFile& image);
+InPlaceSteps SaveSteps(const BlockFile& image, const SettingsHeader& header);

@@ -13,8 +13,8 @@ namespace {
 struct AllSettings {
   std::vector<Byte> sections;
   std::vector<std::vector<MenuItem>> items;
-  std::array<std::vector<PackedLine>, PanelCount> panel;
-  std::array<std::vector<PackedLine>, HelpPageCount> help;
+  std::array<LineList, PanelCount> panel;
+  std::array<LineList, HelpPageCount> help;
 };
 
 AllSettings CurrentSettings() {

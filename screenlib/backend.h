@@ -32,6 +32,12 @@ class ConsoleBackend {
   // Waits at most ms for a key (below 0: without limit). Only a backend that
   // ends runs in order reports RunEnds; this one waits without limit.
   virtual KeyWait WaitKeyFor(int /*ms*/) { return {KeyWait::Kind::Key, WaitKey(), 0}; }
+  // Whether the last key WaitKey gave came from a paste (the terminal's
+  // bracketed paste).
+  virtual bool LastKeyPasted() { return false; }
+  // Drops what is left of the paste the last key came from: its keys that
+  // have arrived and those still to come. One bell when anything is dropped.
+  virtual void DropRestOfPaste() {}
   virtual void Bell() = 0;
   virtual void Sleep(int ms) = 0;
   virtual void Tone(int hz) = 0;  // 0 stops the tone

@@ -21,6 +21,7 @@ Window window;
 int cursorX = 1, cursorY = 1;  // screen coordinates
 bool scanPending = false;
 Byte pendingScan = 0;
+bool lastKeyPasted = false;
 ConsoleBackend* backend = nullptr;
 bool presented = false;
 DiskErrorHook diskErrorHook = DefaultDiskErrorHook;
@@ -218,6 +219,7 @@ Byte ReadKeyReport(Byte announce) {
     return pendingScan;
   }
   RawKey k = WaitForKey();
+  lastKeyPasted = backend->LastKeyPasted();
   if (k.ch != 0) return k.ch;
   scanPending = true;
   pendingScan = k.scan;
@@ -227,6 +229,12 @@ Byte ReadKeyReport(Byte announce) {
 
 Byte ReadRawKey() { return ReadKeyReport(0); }
 Byte ReadKbdChar() { return ReadKeyReport(27); }
+
+bool LastKeyPasted() { return lastKeyPasted; }
+
+void DropRestOfPaste() {
+  if (lastKeyPasted && backend) backend->DropRestOfPaste();
+}
 
 void Pause(int ms) {
   PresentScreen();
@@ -284,6 +292,7 @@ void InitConsole() {
   }
   scanPending = false;
   pendingScan = 0;
+  lastKeyPasted = false;
   diskErrorHook = DefaultDiskErrorHook;
   presented = false;
   runEndRoutine = nullptr;

@@ -57,6 +57,13 @@ void NewLine();
 bool KeyWaiting();
 Byte ReadRawKey();   // 0 then the scan code for keys without a character
 Byte ReadKbdChar();  // 27 then the scan code for keys without a character
+// Whether the key read last came from a paste (typed characters and Enter
+// for its line breaks, never a key without a character).
+bool LastKeyPasted();
+// Drops what is left of the paste the last key came from, with one bell when
+// anything is dropped: a one-line field ends at a pasted line break, and the
+// rest must not land on the screens after it.
+void DropRestOfPaste();
 
 // --- Sound and time ---------------------------------------------------------
 void Pause(int ms);

@@ -160,6 +160,10 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
     const int d = FieldLeftToRight(style) ? 1 : -1;
     MoveCursor(CursorColumn(f, fieldX, style), y);
     GetKey(key);
+    // A one-line field ends at a pasted line break, as at Enter; the rest of
+    // that paste goes (with a bell), or it would land on the screens after
+    // the field and its next line break act there.
+    if (key == KeyEnter && LastKeyPasted()) DropRestOfPaste();
     if (keyboardField) key = TranslateKey(key);
     switch (key) {
       case KeyF2:

@@ -40,7 +40,7 @@ void PackCells(const Byte* cells, int n, PackedLine& packed) {
   if (packed.size() > 255) packed.resize(255);
 }
 
-void UnpackCells(const PackedLine& packed, Byte* cells, int n) {
+void UnpackCells(std::string_view packed, Byte* cells, int n) {
   if (n < 0) n = 0;
   for (int i = 0; i < n; ++i) cells[2 * i] = ' ';
   const int len = static_cast<int>(packed.size() > 255 ? 255 : packed.size());

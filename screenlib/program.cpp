@@ -68,7 +68,7 @@ int ReportRowOnScreen(ConsoleBackend& terminal, const std::string& report) {
 }  // namespace
 
 int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal,
-               OutsideEnd outsideEnd) {
+               void (*prepare)(), OutsideEnd outsideEnd) {
   // Before the terminal's handlers: they leave a signal found ignored alone.
   const FileSizeSignalIgnored writesPastTheLimitFail;
   std::string out, err;
@@ -81,6 +81,13 @@ int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(
   if (const std::string wrong = CodePageSettingError(); !wrong.empty()) {
     std::fprintf(stderr, "%s: %s\n", program.name, wrong.c_str());
     if (needsTerminal) return 2;
+  }
+  if (prepare) {
+    const ProgramHalt refused = RunBody(prepare);
+    if (refused.code != 0 || !refused.report.empty()) {
+      if (!refused.report.empty()) std::fprintf(stderr, "%s: %s\n", program.name, refused.report.c_str());
+      return refused.code;
+    }
   }
   ConsoleBackend* terminal = nullptr;
   ProgramHalt end;

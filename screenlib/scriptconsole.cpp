@@ -5,10 +5,11 @@ RawKey ScriptConsole::WaitKey() {
   SaveScreen(shots.back());
   while (!keys.empty() && keys.front().kind == KeyWait::Kind::Idle) keys.pop_front();
   if (keys.empty()) ScriptEnded();
-  const ScriptStep step = keys.front();
+  ScriptKey k = keys.front();
   keys.pop_front();
-  if (step.kind != KeyWait::Kind::Key) RunError(5, "the script ended the run where no end was awaited");
-  return step.key;
+  if (k.kind != KeyWait::Kind::Key) RunError(5, "the script ended the run where no end was awaited");
+  lastPaste_ = k.paste;
+  return k.key;
 }
 
 // Keys go through WaitKey, which tests may override.
@@ -16,7 +17,7 @@ KeyWait ScriptConsole::WaitKeyFor(int ms) {
   // An idle pause means nothing to a wait without a limit.
   while (!keys.empty() && keys.front().kind == KeyWait::Kind::Idle && ms < 0) keys.pop_front();
   if (keys.empty() || keys.front().kind == KeyWait::Kind::Key) return {KeyWait::Kind::Key, WaitKey(), 0};
-  const ScriptStep step = keys.front();
+  const ScriptKey step = keys.front();
   keys.pop_front();
   // The end is a wait of its own, with its shot; the wait after a pause takes it.
   if (step.kind == KeyWait::Kind::RunEnds) {
@@ -26,8 +27,24 @@ KeyWait ScriptConsole::WaitKeyFor(int ms) {
   return {step.kind, step.key, step.signal};
 }
 
+void ScriptConsole::DropRestOfPaste() {
+  if (lastPaste_ == 0 || keys.empty() || keys.front().paste != lastPaste_) return;
+  while (!keys.empty() && keys.front().paste == lastPaste_) keys.pop_front();
+  ++bells;
+}
+
 ScriptConsole& ScriptConsole::Char(Byte ch) {
-  keys.push_back({KeyWait::Kind::Key, {ch, 0}, 0});
+  keys.push_back({{ch, 0}});
+  return *this;
+}
+
+ScriptConsole& ScriptConsole::Paste(std::string_view text) {
+  ++pastes_;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    keys.push_back({{c == '\n' || c == '\r' ? Byte{13} : static_cast<Byte>(c), 0}, pastes_});
+  }
   return *this;
 }
 
@@ -37,17 +54,17 @@ ScriptConsole& ScriptConsole::Text(std::string_view text) {
 }
 
 ScriptConsole& ScriptConsole::Scan(Byte scan) {
-  keys.push_back({KeyWait::Kind::Key, {0, scan}, 0});
+  keys.push_back({{0, scan}});
   return *this;
 }
 
 ScriptConsole& ScriptConsole::Idle() {
-  keys.push_back({KeyWait::Kind::Idle, {}, 0});
+  keys.push_back({{}, 0, KeyWait::Kind::Idle, 0});
   return *this;
 }
 
 ScriptConsole& ScriptConsole::EndRun(int signal) {
-  keys.push_back({KeyWait::Kind::RunEnds, {}, signal});
+  keys.push_back({{}, 0, KeyWait::Kind::RunEnds, signal});
   return *this;
 }
 

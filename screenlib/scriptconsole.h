@@ -12,16 +12,18 @@
 #include "screenlib/console.h"
 #include "screenlib/keys.h"
 
-// One step of the script: a key, or what else a key wait can give.
-struct ScriptStep {
-  KeyWait::Kind kind = KeyWait::Kind::Key;
+// A queued key, and the paste it belongs to (0: typed); or what else a key
+// wait can give (kind), with its signal.
+struct ScriptKey {
   RawKey key;
+  int paste = 0;
+  KeyWait::Kind kind = KeyWait::Kind::Key;
   int signal = 0;
 };
 
 class ScriptConsole : public ConsoleBackend {
  public:
-  std::deque<ScriptStep> keys;
+  std::deque<ScriptKey> keys;
   int bells = 0;
   int presents = 0;
   int sleptMs = 0;
@@ -44,6 +46,8 @@ class ScriptConsole : public ConsoleBackend {
   // limit, and a wait without one skips it. RunEnds is given to any wait
   // (and ends a WaitKey with run-time error 5).
   KeyWait WaitKeyFor(int ms) override;
+  bool LastKeyPasted() override { return lastPaste_ != 0; }
+  void DropRestOfPaste() override;
   void Bell() override { ++bells; }
   void Sleep(int ms) override { sleptMs += ms; }
   void Tone(int) override {}
@@ -56,10 +60,17 @@ class ScriptConsole : public ConsoleBackend {
   ScriptConsole& Scan(Byte scan);
   // Queues a key by its key code (KeyF1, KeyUp, 13, 'a' ...).
   ScriptConsole& Key(KeyCode key);
+  // Queues text as a terminal pastes it: its bytes as typed characters, each
+  // line break (CR, LF or both) as Enter, all marked as one paste.
+  ScriptConsole& Paste(std::string_view text);
   // Queues the idle time of a wait with a limit (the user pauses), and the
   // end of the run from outside (signal 0: the terminal went away).
   ScriptConsole& Idle();
   ScriptConsole& EndRun(int signal);
+
+ private:
+  int pastes_ = 0;
+  int lastPaste_ = 0;
 
  protected:
   // The program waits for a key after the last one; the last of shots is the

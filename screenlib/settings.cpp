@@ -78,6 +78,7 @@ struct ImageWriter {
   // The list itself is stored apart from the record.
   template <typename T>
   void List(const std::vector<T>&) {}
+  void List(const LineList&) {}
 };
 
 struct ImageReader {
@@ -119,6 +120,7 @@ struct ImageReader {
   void List(std::vector<T>& list) {
     list.clear();
   }
+  void List(LineList& list) { list.clear(); }
 };
 
 // The field lists, in stored order. Record is the record type, const when

@@ -11,6 +11,7 @@
 
 #include "screenlib/console.h"
 #include "screenlib/float48.h"
+#include "screenlib/linelist.h"
 
 // A length-counted string of capacity N held as its N+1 stored bytes, so the
 // filler after the text survives a load and save untouched.
@@ -31,7 +32,7 @@ struct PString {
 };
 
 // One row of screen cells packed into at most 255 content bytes (the stored
-// length byte is the size).
+// length byte is the size). A list of them is a LineList.
 using PackedLine = std::string;
 
 struct MenuItem {
@@ -88,7 +89,7 @@ struct PanelDef {
   Float48 linesPos;
   std::int16_t lineCount = 0;
   std::array<Byte, 4> linesLink{};
-  std::vector<PackedLine> lines;  // display order; a panel area has 12 rows
+  LineList lines;  // display order; a panel area has 12 rows
 };
 
 struct HelpPageDef {
@@ -98,7 +99,7 @@ struct HelpPageDef {
   Float48 linesPos;
   std::int16_t lineCount = 0;
   std::array<Byte, 4> linesLink{};
-  std::vector<PackedLine> lines;  // display order
+  LineList lines;  // display order
 };
 
 constexpr int MenuCount = 20, ColourCount = 30, KeyboardCount = 5, PromptCount = 20,

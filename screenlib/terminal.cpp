@@ -49,6 +49,7 @@ struct TerminalSession {
       signals.TerminalGone();
       ending = true;
     }
+    if (input.TakeDropped()) screen.Bell();
     if (screen.TooSmall() && !input.Keys().empty()) {
       input.Keys().clear();
       screen.Bell();
@@ -102,8 +103,17 @@ class TerminalBackend : public ConsoleBackend {
       session_->Read(true, static_cast<int>(left));
     }
     RawKey k = keys.front().key;
+    lastPasted_ = keys.front().pasted;
     keys.pop_front();
     return {KeyWait::Kind::Key, k, 0};
+  }
+
+  bool LastKeyPasted() override { return lastPasted_; }
+
+  void DropRestOfPaste() override {
+    if (!session_) return;
+    session_->input.DropPaste();
+    if (session_->input.TakeDropped()) session_->screen.Bell();
   }
 
   void Bell() override {
@@ -132,6 +142,7 @@ class TerminalBackend : public ConsoleBackend {
 
  private:
   std::optional<TerminalSession> session_;
+  bool lastPasted_ = false;
 };
 
 TerminalBackend terminalBackend;

@@ -133,8 +133,13 @@ TerminalScreen::TerminalScreen(int codePage) {
     TerminalTypeError("cannot place the cursor");
   }
   caps_ = LoadCaps();
+  // The cursor keys in the form the description names, but the keypad
+  // numeric: in application mode PuTTY and the Linux console send its
+  // NumLock / * - as F1..F4 do elsewhere, and its keys are nothing but
+  // characters and cursor keys to these programs.
   keypadOn_ = Cap("smkx");
   keypadOff_ = Cap("rmkx");
+  if (std::size_t at = keypadOn_.find("\x1b="); at != std::string::npos) keypadOn_.replace(at, 2, "\x1b>");
   cursorNormal_ = Cap("cnorm", "\x1b[?25h");
   sgr0_ = caps_.sgr0;
   bell_ = Cap("bel", "\a");
@@ -159,9 +164,11 @@ TerminalScreen::~TerminalScreen() {
 // report of a stop, its prompt) stands under the last screen, not over it.
 std::string TerminalScreen::LeaveString() const { return ModesOff() + Param("cup", ScreenRows - 1, 0) + "\r\n"; }
 
-std::string TerminalScreen::ModesOff() const { return sgr0_ + keypadOff_ + PasteModeOff + BidiImplicit + cursorNormal_; }
+std::string TerminalScreen::ModesOff() const {
+  return keypadOff_ + KeyModesOff + sgr0_ + BidiImplicit + cursorNormal_;
+}
 
-std::string TerminalScreen::EnterString() const { return keypadOn_ + PasteModeOn + BidiExplicit; }
+std::string TerminalScreen::EnterString() const { return keypadOn_ + KeyModesOn + sgr0_ + BidiExplicit; }
 
 void TerminalScreen::ReadSize() {
   struct winsize ws {};

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "screenlib/terminalkeys.h"
 
@@ -19,11 +21,25 @@ class TerminalInput {
   // terminal no longer answers (end of input, or a read error, for good).
   Result Read(bool wait, int waitMs = -1);
   std::deque<DecodedKey>& Keys() { return keys_; }
+  // Drops the pasted keys at the front of Keys() and, while their paste goes
+  // on, those that arrive for it.
+  void DropPaste();
+  // Whether a key was dropped so since the last call (once per DropPaste).
+  bool TakeDropped();
 
  private:
   long ElapsedMs() const;
+  // Decodes the pending bytes, the last of which arrived elapsed ms ago.
+  void Decode(long elapsed);
 
-  KeyTable table_;
+  // Built at the first read from the terminal description: a program that
+  // reads no key never pays for it.
+  void BuildTable();
+  std::optional<KeyTable> table_;
+  std::vector<DecodedKey> decoded_;  // kept from read to read
+  int suspendChar_ = -1;
+  bool droppingPaste_ = false;
+  bool dropped_ = false, droppedTold_ = false;
   int codePage_;
   int wakeFd_;
   std::string pending_;  // bytes of a sequence not yet complete

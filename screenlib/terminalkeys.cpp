@@ -45,7 +45,8 @@ constexpr std::array<CursorKey, 10> cursorKeys = {{
     {"kDC", ScanDel, 0x93, 0xA3},
 }};
 
-// Alt with a character: the scan code of the key that types it.
+// Alt with a character: the scan code of the key that types it. Enter has
+// none here: Esc and Enter in one read are those two keys.
 struct AltChar {
   char ch;
   Byte scan;
@@ -57,15 +58,25 @@ constexpr AltChar altChars[] = {
     {'\\', 0x2B}, {'z', 0x2C}, {'x', 0x2D}, {'c', 0x2E}, {'v', 0x2F}, {'b', 0x30}, {'n', 0x31},  {'m', 0x32},
     {',', 0x33},  {'.', 0x34}, {'/', 0x35}, {'1', 0x78}, {'2', 0x79}, {'3', 0x7A}, {'4', 0x7B},  {'5', 0x7C},
     {'6', 0x7D},  {'7', 0x7E}, {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83},  {8, 0x0E},
-    {127, 0x0E},  {13, 0x1C},  {10, 0x1C},  {9, 0xA5},
+    {127, 0x0E},  {9, 0xA5},
 };
 
 constexpr RawKey ScanKey(Byte scan) { return RawKey{0, scan}; }
 
-// xterm's modifier parameter (2 Shift, 3 Alt, 5 Ctrl, ... up to 16, with Meta)
-// as the PC modifier that counts: Ctrl over Alt over Shift.
+// Where the keys of a read go: room for a key per byte, which is enough, as
+// every key takes a byte at least.
+struct KeyOut {
+  DecodedKey* keys;
+  std::size_t count = 0;
+  void push_back(DecodedKey k) { keys[count++] = k; }
+};
+
+// The modifier parameter, 1 + bits (1 Shift, 2 Alt, 4 Ctrl; the others are
+// Meta or Super and the locks, which the PC lacks), as the PC modifier that
+// counts: Ctrl over Alt over Shift.
+int ModifierBits(int parameter) { return parameter >= 2 && parameter <= 256 ? (parameter - 1) & 7 : 0; }
 Modifier ModifierOf(int parameter) {
-  int bits = parameter >= 2 && parameter <= 16 ? parameter - 1 : 0;
+  int bits = ModifierBits(parameter);
   if (bits & 4) return Ctrl;
   if (bits & 2) return Alt;
   if (bits & 1) return Shift;
@@ -122,10 +133,12 @@ bool KeyOfTilde(int n, Modifier m, RawKey& key) {
   return false;
 }
 
-// The application keypad (ESC O and a letter): Enter, the digits, the operators.
+// The application keypad (ESC O and a letter): Enter, the digits, the
+// operators. A PC keypad has no comma: the key of a VT220's comma (ESC O l)
+// is its +, as PuTTY and the Linux console send it.
 bool KeyOfKeypad(char final, RawKey& key) {
   static constexpr char keypad[] = "pqrstuvwxyjklmnoX";
-  static constexpr char typed[] = "0123456789*+,-./=";
+  static constexpr char typed[] = "0123456789*++-./=";
   if (final == 'M') {
     key = {13, 0};
     return true;
@@ -139,31 +152,99 @@ bool KeyOfKeypad(char final, RawKey& key) {
   return false;
 }
 
+// A key the terminal reports by its character and modifiers (kitty's
+// CSI code ; mods u, xterm's CSI 27 ; mods ; code ~): the PC report of that
+// chord, false where the PC keyboard gives none (Alt or Ctrl with a key
+// that has no such chord, the lock and media keys). The code of a letter
+// is its small form, Shift or not.
+bool KeyOfReport(int code, int mods, int codePage, RawKey& key) {
+  const int bits = ModifierBits(mods);
+  const bool shift = bits & 1, alt = bits & 2, ctrl = bits & 4;
+  // kitty's keypad, as the keys it has on a PC.
+  if (code >= 57399 && code <= 57416) {
+    code = static_cast<unsigned char>("0123456789./*-+\r=,"[code - 57399]);
+  } else if (code >= 57417 && code <= 57426) {
+    static constexpr CursorIndex pad[] = {Left, Right, Up, Down, PgUp, PgDn, Home, End, Ins, Del};
+    key = CursorReport(pad[code - 57417], ModifierOf(mods));
+    return true;
+  }
+  switch (code) {
+    case 27:
+      key = {27, 0};
+      return true;
+    case 13:
+      key = alt && !ctrl ? ScanKey(0x1C) : RawKey{13, 0};
+      return true;
+    case 9:
+      key = ctrl ? ScanKey(0x94) : alt ? ScanKey(0xA5) : shift ? ScanKey(ScanBackTab) : RawKey{9, 0};
+      return true;
+    case 8:
+    case 127:
+      key = alt && !ctrl ? ScanKey(0x0E) : RawKey{8, 0};
+      return true;
+  }
+  if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0x10FFFF || (code >= 57344 && code <= 63743))
+    return false;
+  if (ctrl) {
+    // The control codes of the PC keyboard, where Ctrl gives one.
+    int c = code >= 'A' && code <= 'Z' ? code + 32 : code;
+    int control = -1;
+    if (c >= 'a' && c <= 'z') control = c - 'a' + 1;
+    if (c == ' ' || c == '@' || c == '2') control = 0;
+    if (c == '[') control = 27;
+    if (c == '\\') control = 28;
+    if (c == ']') control = 29;
+    if (c == '^' || c == '6') control = 30;
+    if (c == '_' || c == '-') control = 31;
+    return control >= 0 && DecodeTypedChar(static_cast<char32_t>(control), codePage, key);
+  }
+  if (alt) {
+    Byte scan = AltScanOfChar(static_cast<char32_t>(code));
+    if (scan == 0) return false;
+    key = ScanKey(scan);
+    return true;
+  }
+  if (shift && code >= 'a' && code <= 'z') code -= 32;
+  return DecodeTypedChar(static_cast<char32_t>(code), codePage, key);
+}
+
 enum class Control { NotControl, Incomplete, Known, Unknown };
 
 // A control sequence (ESC [ ...) or an SS3 one (ESC O ...) at the front of
-// bytes: parameters, intermediates, a final byte. A byte that cannot be part
-// of it ends it early (dropped as unknown up to there).
-Control ParseControl(std::string_view b, RawKey& key, std::size_t& length) {
+// bytes: parameters (with their sub-parameters after colons), intermediates,
+// a final byte. A byte that cannot be part of it ends it early (dropped as
+// unknown up to there). A sequence known to stand for no key is Unknown too.
+Control ParseControl(std::string_view b, int codePage, RawKey& key, std::size_t& length) {
   if (b.size() < 2 || b[0] != Esc || (b[1] != '[' && b[1] != 'O')) return Control::NotControl;
   bool csi = b[1] == '[';
   constexpr std::size_t MaxLength = 32;
-  int params[2] = {0, 0};
-  int count = 0;
-  bool intermediate = false;
+  int params[3] = {0, 0, 0};
+  int count = 0;     // separators seen: the parameter being read
+  int sub = 0;       // its sub-parameter
+  int eventType = 0;  // the sub-parameter of the modifiers: 3 a release
+  bool intermediate = false, marker = false;
   std::size_t i = 2;
   for (; i < b.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(b[i]);
     if (i >= MaxLength) break;
     if (c >= '0' && c <= '9' && !intermediate) {
-      if (count < 2) params[count] = std::min(params[count] * 10 + (c - '0'), 100000);
+      if (count < 3 && sub == 0) params[count] = std::min(params[count] * 10 + (c - '0'), 2000000);
+      if (count == 1 && sub == 1) eventType = std::min(eventType * 10 + (c - '0'), 100);
       continue;
     }
-    if ((c == ';' || c == ':') && !intermediate) {
+    if (c == ';' && !intermediate) {
       ++count;
+      sub = 0;
       continue;
     }
-    if (c >= 0x3C && c <= 0x3F && !intermediate) continue;  // private markers
+    if (c == ':' && !intermediate) {
+      ++sub;
+      continue;
+    }
+    if (c >= 0x3C && c <= 0x3F && !intermediate) {  // private markers: replies, never keys
+      marker = true;
+      continue;
+    }
     if (c >= 0x20 && c <= 0x2F) {
       intermediate = true;
       continue;
@@ -174,7 +255,7 @@ Control ParseControl(std::string_view b, RawKey& key, std::size_t& length) {
       Modifier m = ModifierOf(params[1]);
       CursorIndex ci;
       bool known = false;
-      if (intermediate) {
+      if (intermediate || marker || eventType == 3) {
         known = false;
       } else if (CursorOfFinal(final, ci)) {
         // ESC [ 1 ; 5 A, ESC O A; old xterms put the modifier first (ESC O 5 A).
@@ -182,9 +263,15 @@ Control ParseControl(std::string_view b, RawKey& key, std::size_t& length) {
         key = CursorReport(ci, m);
         known = true;
       } else if (final >= 'P' && final <= 'S') {
+        // (Also the application keypad's top row, NumLock / * -, on PuTTY
+        // and the Linux console: the programs keep the keypad numeric.)
         if (!csi && count == 0 && params[0] > 1) m = ModifierOf(params[0]);
         key = FunctionReport(final - 'P', m);
         known = true;
+      } else if (csi && final == 'u' && count <= 2) {
+        known = KeyOfReport(params[0], params[1], codePage, key);
+      } else if (csi && final == '~' && params[0] == 27 && count == 2) {
+        known = KeyOfReport(params[2], params[1], codePage, key);
       } else if (csi && final == '~') {
         known = KeyOfTilde(params[0], m, key);
       } else if (csi && (final == '^' || final == '$' || final == '@')) {
@@ -212,12 +299,12 @@ Control ParseControl(std::string_view b, RawKey& key, std::size_t& length) {
 
 enum class Sequence { None, Wait, Key, Dropped };
 
-// A key sequence starting with the Esc at the front of bytes.
-Sequence MatchSequence(std::string_view b, bool late, const KeyTable& table, RawKey& key, std::size_t& length) {
-  KeyTable::Match m = table.Find(b, key, length);
-  if (m == KeyTable::Match::Full) return Sequence::Key;
+// A key sequence starting with the Esc at the front of bytes, the table's
+// answer for them known (not a full match).
+Sequence MatchSequence(std::string_view b, bool late, KeyTable::Match m, int codePage, RawKey& key,
+                       std::size_t& length) {
   bool more = m == KeyTable::Match::Prefix && !late;
-  switch (ParseControl(b, key, length)) {
+  switch (ParseControl(b, codePage, key, length)) {
     case Control::Known:
       return more ? Sequence::Wait : Sequence::Key;
     case Control::Unknown:
@@ -231,9 +318,13 @@ Sequence MatchSequence(std::string_view b, bool late, const KeyTable& table, Raw
 }
 
 // A typed character at the front of bytes: bytes used, 0 to wait for more.
-std::size_t DecodeCharAt(std::string_view b, bool late, int codePage, std::vector<DecodedKey>& out, bool afterEsc) {
-  char32_t ch = 0;
-  int n = Utf8At(b, ch);
+std::size_t DecodeCharAt(std::string_view b, bool late, int codePage, KeyOut& out, bool afterEsc) {
+  char32_t ch = static_cast<unsigned char>(b[0]);
+  if (!afterEsc && ch >= 0x20 && ch < 0x7F) {
+    out.push_back({{static_cast<Byte>(ch), 0}});
+    return 1;
+  }
+  int n = ch < 0x80 ? 1 : Utf8At(b, ch);
   if (n == 0 && !late) return 0;
   if (n <= 0) {
     if (afterEsc) out.push_back({{27, 0}});
@@ -258,19 +349,21 @@ constexpr std::string_view PasteStart = "\x1b[200~", PasteEnd = "\x1b[201~";
 
 // Inside a pasted block: characters as typed and line breaks as Enter; an Esc
 // is only the start of the end mark, and other control codes are dropped.
-std::size_t DecodePastedAt(std::string_view b, bool late, int codePage, PasteState& paste,
-                           std::vector<DecodedKey>& out) {
+// Idle: the paste has had no byte for PasteIdleMs, so nothing waits (the
+// start of an end mark cut off is dropped whole).
+std::size_t DecodePastedAt(std::string_view b, bool idle, int codePage, PasteState& paste,
+                           KeyOut& out) {
   if (b[0] == Esc) {
     if (b.substr(0, PasteEnd.size()) == PasteEnd) {
       paste = PasteState{};
       return PasteEnd.size();
     }
-    if (b.size() < PasteEnd.size() && PasteEnd.substr(0, b.size()) == b && !late) return 0;
+    if (b.size() < PasteEnd.size() && PasteEnd.substr(0, b.size()) == b) return idle ? b.size() : 0;
     return 1;
   }
   char32_t ch = 0;
   int n = Utf8At(b, ch);
-  if (n == 0 && !late) return 0;
+  if (n == 0 && !idle) return 0;
   if (n <= 0) return 1;
   bool afterCr = paste.afterCr;
   paste.afterCr = ch == '\r';
@@ -287,17 +380,23 @@ std::size_t DecodePastedAt(std::string_view b, bool late, int codePage, PasteSta
 }
 
 // The key or keys at the front of bytes: bytes used, 0 to wait for more.
-std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int codePage, PasteState& paste,
-                     std::vector<DecodedKey>& out) {
-  if (paste.inPaste) return DecodePastedAt(b, late, codePage, paste, out);
+std::size_t DecodeAt(std::string_view b, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste,
+                     KeyOut& out) {
+  if (paste.inPaste) return DecodePastedAt(b, elapsedMs >= PasteIdleMs, codePage, paste, out);
+  const bool late = elapsedMs >= EscDelayMs;
   if (b[0] != Esc) return DecodeCharAt(b, late, codePage, out, false);
-  if (b.substr(0, PasteStart.size()) == PasteStart) {
-    paste = PasteState{true, false};
-    return PasteStart.size();
-  }
   RawKey key;
   std::size_t length = 0;
-  switch (MatchSequence(b, late, table, key, length)) {
+  KeyTable::Match m = table.Find(b, key, length);
+  if (m == KeyTable::Match::Full) {
+    out.push_back({key});
+    return length;
+  }
+  if (m == KeyTable::Match::PasteStart) {
+    paste = PasteState{true, false};
+    return length;
+  }
+  switch (MatchSequence(b, late, m, codePage, key, length)) {
     case Sequence::Wait:
       return 0;
     case Sequence::Key:
@@ -313,26 +412,12 @@ std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int c
     return 1;
   }
   if (b[1] == Esc) {
-    // Esc right before a key sequence: Alt with that key where it has an Alt
-    // form, otherwise both keys.
-    switch (MatchSequence(b.substr(1), late, table, key, length)) {
-      case Sequence::Wait:
-        return 0;
-      case Sequence::Key:
-        if (Byte alt = key.ch == 0 ? AltScanOfScan(key.scan) : 0) {
-          out.push_back({ScanKey(alt)});
-        } else {
-          out.push_back({{27, 0}});
-          out.push_back({key});
-        }
-        return 1 + length;
-      case Sequence::Dropped:
-        out.push_back({{27, 0}});
-        return 1 + length;
-      case Sequence::None:
-        out.push_back({{27, 0}});
-        return 1;  // the second Esc starts afresh
-    }
+    // Esc right before another: Esc, and the second starts afresh. No Alt
+    // chord of a key sequence has a use, and so an Esc typed just before a
+    // key is never lost (GNU screen, tmux and a slow link hand both over in
+    // one read).
+    out.push_back({{27, 0}});
+    return 1;
   }
   std::size_t n = DecodeCharAt(b.substr(1), late, codePage, out, true);
   return n == 0 ? 0 : 1 + n;
@@ -340,37 +425,39 @@ std::size_t DecodeAt(std::string_view b, bool late, const KeyTable& table, int c
 
 }  // namespace
 
-KeyTable::KeyTable() {
+KeyTable::KeyTable() : nodes_(1) {
+  // Found with the keys in one walk; never a key of the terminal description.
+  Insert(PasteStart, Entry::PasteStart, {});
   // The Linux console's F1..F5.
   for (int f = 0; f < 5; ++f) Add(std::string("\x1b[[") + static_cast<char>('A' + f), FunctionReport(f, None));
 }
 
 void KeyTable::Add(std::string_view bytes, RawKey key) {
-  if (bytes.size() < 2 || bytes[0] != Esc) return;
-  for (const Entry& e : entries_) {
-    if (e.bytes == bytes) return;  // the first one given stays
-  }
-  entries_.insert(entries_.begin(), Entry{std::string(bytes), key});
+  remembering_ = false;
+  Insert(bytes, Entry::Key, key);
 }
 
-KeyTable::Match KeyTable::Find(std::string_view bytes, RawKey& key, std::size_t& length) const {
-  Match m = Match::None;
-  std::size_t best = 0;
-  for (const Entry& e : entries_) {
-    if (bytes.size() >= e.bytes.size()) {
-      if (e.bytes.size() > best && bytes.compare(0, e.bytes.size(), e.bytes) == 0) {
-        best = e.bytes.size();
-        key = e.key;
-      }
-    } else if (m == Match::None && std::string_view(e.bytes).compare(0, bytes.size(), bytes) == 0) {
-      m = Match::Prefix;
+void KeyTable::Insert(std::string_view bytes, Entry entry, RawKey key) {
+  if (bytes.size() < 2 || bytes[0] != Esc) return;
+  std::vector<int> slots;
+  for (char c : bytes.substr(1)) {
+    int slot = SlotOf(static_cast<unsigned char>(c));
+    if (slot == 0) return;
+    slots.push_back(slot);
+  }
+  std::size_t at = 0;
+  for (int slot : slots) {
+    if (nodes_[at].next[slot] == 0) {
+      if (nodes_.size() >= 0xFFFF) return;
+      nodes_[at].next[slot] = static_cast<std::uint16_t>(nodes_.size());
+      nodes_.emplace_back();
     }
+    at = nodes_[at].next[slot];
   }
-  if (best > 0) {
-    length = best;
-    return Match::Full;
-  }
-  return m;
+  Node& n = nodes_[at];
+  if (n.entry != Entry::None) return;  // the first one given stays
+  n.entry = entry;
+  n.key = key;
 }
 
 std::vector<KeyCap> TerminfoKeyCaps() {
@@ -411,13 +498,100 @@ DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& ta
 
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage, PasteState& paste) {
   DecodedKeys d;
-  bool late = elapsedMs >= EscDelayMs;
-  while (d.used < bytes.size()) {
-    std::size_t n = DecodeAt(bytes.substr(d.used), late, table, codePage, paste, d.keys);
-    if (n == 0) break;
-    d.used += n;
-  }
+  d.keys.resize(bytes.size());
+  DecodedCount n = DecodeKeysInto(bytes, elapsedMs, table, codePage, paste, d.keys.data());
+  d.keys.resize(n.keys);
+  d.used = n.used;
   return d;
+}
+
+namespace {
+
+// Every key form, pastes and sequences not complete included.
+[[gnu::noinline]] DecodedCount DecodeAll(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
+                                         PasteState& paste, DecodedKey* room) {
+  KeyOut out{room};
+  std::size_t used = 0;
+  while (used < bytes.size()) {
+    std::size_t n = DecodeAt(bytes.substr(used), elapsedMs, table, codePage, paste, out);
+    if (n == 0) break;
+    used += n;
+  }
+  if (paste.inPaste && elapsedMs >= PasteIdleMs) paste = PasteState{};
+  return {used, out.count};
+}
+
+}  // namespace
+
+DecodedCount DecodeKeysInto(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
+                            PasteState& paste, DecodedKey* room) {
+  // Most reads are one key: a character, or a sequence the table remembers
+  // whole. Those cost little more than a comparison of their bytes.
+  if (!paste.inPaste && bytes.size() - 1 < 8) {
+    unsigned char c = static_cast<unsigned char>(bytes[0]);
+    if (bytes.size() == 1 && c >= 0x20 && c < 0x7F) {
+      room[0] = {{c, 0}};
+      return {1, 1};
+    }
+    RawKey key;
+    if (c == Esc && table.WholeRead(bytes.data(), bytes.size(), key)) {
+      room[0] = {key};
+      return {bytes.size(), 1};
+    }
+  }
+  return DecodeAll(bytes, elapsedMs, table, codePage, paste, room);
+}
+
+void KeyTable::RememberWholeReads() {
+  std::vector<std::string> reads;
+  // The table's own sequences, found by a walk of the trie.
+  std::vector<std::pair<std::uint16_t, std::string>> todo{{0, "\x1b"}};
+  while (!todo.empty()) {
+    auto [at, bytes] = todo.back();
+    todo.pop_back();
+    if (nodes_[at].entry == Entry::Key) reads.push_back(bytes);
+    if (bytes.size() >= 8) continue;
+    for (int slot = 1; slot < Slots; ++slot) {
+      if (nodes_[at].next[slot] != 0)
+        todo.push_back({nodes_[at].next[slot], bytes + static_cast<char>(slot == 1 ? 27 : slot + 0x1E)});
+    }
+  }
+  // The standard forms, plain and with the modifiers xterm sends.
+  for (const char* final : {"A", "B", "C", "D", "H", "F", "P", "Q", "R", "S"}) {
+    reads.push_back(std::string("\x1b[") + final);
+    reads.push_back(std::string("\x1bO") + final);
+    for (int m = 2; m <= 8; ++m) reads.push_back("\x1b[1;" + std::to_string(m) + final);
+  }
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24}) {
+    reads.push_back("\x1b[" + std::to_string(n) + "~");
+    for (int m = 2; m <= 8; ++m) reads.push_back("\x1b[" + std::to_string(n) + ";" + std::to_string(m) + "~");
+  }
+  reads.push_back("\x1b[Z");
+  // kitty's reports of Esc, and of Alt and Ctrl with the letters and digits.
+  reads.push_back("\x1b[27u");
+  for (int c : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789")) {
+    for (int m : {3, 5}) reads.push_back("\x1b[" + std::to_string(c) + ";" + std::to_string(m) + "u");
+  }
+  // What the decoder makes of each, kept where it is one key whatever the
+  // time: the read decodes whole, waits for nothing and starts no paste.
+  remembered_.assign(RememberedSlots, Remembered{});
+  remembering_ = false;  // the decodes below are the decoder's own
+  DecodedKey room[8];
+  std::size_t count = 0;
+  for (const std::string& r : reads) {
+    if (r.size() > 8) continue;
+    PasteState paste;
+    DecodedCount d = DecodeAll(r, 0, *this, 437, paste, room);
+    // (Characters of the code page stay out: the table knows no code page.)
+    if (d.used != r.size() || d.keys != 1 || paste.inPaste || room[0].key.ch >= 0x80) continue;
+    std::uint64_t bytes = Pack(r.data(), r.size());
+    std::size_t i = Hash(bytes, r.size());
+    while (remembered_[i].length != 0 && !(remembered_[i].bytes == bytes && remembered_[i].length == r.size()))
+      i = (i + 1) % RememberedSlots;
+    remembered_[i] = {bytes, static_cast<std::uint8_t>(r.size()), room[0].key};
+    if (++count == RememberedSlots / 2) break;
+  }
+  remembering_ = true;
 }
 
 bool DecodeTypedChar(char32_t ch, int codePage, RawKey& key) {
@@ -448,16 +622,6 @@ Byte AltScanOfChar(char32_t ch) {
   if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
   for (const AltChar& a : altChars) {
     if (static_cast<char32_t>(a.ch) == ch) return a.scan;
-  }
-  return 0;
-}
-
-Byte AltScanOfScan(Byte scan) {
-  for (int f = 0; f < 12; ++f) {
-    if (functionScans[None][f] == scan) return functionScans[Alt][f];
-  }
-  for (const CursorKey& k : cursorKeys) {
-    if (k.plain == scan) return k.alt;
   }
   return 0;
 }

@@ -24,12 +24,15 @@ struct ArtWriteOptions {
   int codePage = 862;
   std::string title;  // for the SAUCE record
   std::string date;   // CCYYMMDD, for the SAUCE record
+  // The rows are in reading order: UTF-8 art then leaves the terminal's own
+  // reordering on, so a terminal that lays out right-to-left text shows it.
+  bool readingOrder = false;
 };
 
 // The art of the lines, every row whole. In a .ans file a cell whose byte a
 // viewer takes as a control code (BEL, BS, TAB, LF, CR, SUB, ESC) is written
 // as "ESC[Np" (N the byte) followed by a look-alike character.
-std::string WriteAnsiArt(const std::vector<PackedLine>& lines, const ArtArea& area, const ArtWriteOptions& options);
+std::string WriteAnsiArt(const LineList& lines, const ArtArea& area, const ArtWriteOptions& options);
 
 struct ArtReadOptions {
   bool utf8 = false;   // the file is UTF-8 (otherwise it is told by its bytes)

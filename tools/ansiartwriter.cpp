@@ -45,13 +45,14 @@ std::string SgrOf(Byte attr, bool utf8) {
   return sgr;
 }
 
-std::string WriteAnsiArt(const std::vector<PackedLine>& lines, const ArtArea& area, const ArtWriteOptions& options) {
+std::string WriteAnsiArt(const LineList& lines, const ArtArea& area, const ArtWriteOptions& options) {
   // A terminal that reorders right-to-left text by itself is asked not to,
   // as the programs ask it: the cells stand as the screen shows them.
-  std::string out = options.utf8 ? "\x1b[0m\x1b[8l" : "\x1b[0m";
+  const bool keepsOrder = options.utf8 && !options.readingOrder;
+  std::string out = keepsOrder ? "\x1b[0m\x1b[8l" : "\x1b[0m";
   std::vector<Byte> cells(2 * static_cast<size_t>(area.width));
   std::array<std::string, 256> sgr;  // the colours of each attribute, made once
-  for (const PackedLine& line : lines) {
+  for (const std::string_view line : lines) {
     for (int i = 0; i < area.width; ++i) {
       cells[2 * i] = ' ';
       cells[2 * i + 1] = area.background;
@@ -76,7 +77,8 @@ std::string WriteAnsiArt(const std::vector<PackedLine>& lines, const ArtArea& ar
     // Colours end with the row, so a terminal fills no new line with them.
     out += options.utf8 ? "\x1b[0m\n" : "\x1b[0m\r\n";
   }
-  if (options.utf8) return out + "\x1b[8h";
+  if (keepsOrder) return out + "\x1b[8h";
+  if (options.utf8) return out;
   SauceRecord sauce;
   sauce.title = options.title;
   sauce.date = options.date;

@@ -2,13 +2,17 @@
 
 #include <ctime>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 
 #include "drillset/settingsfile.h"
 #include "screenlib/areas.h"
 #include "screenlib/glyphs.h"
+#include "screenlib/packedline.h"
 #include "tools/ansiart.h"
 #include "tools/commands.h"
 #include "tools/pictureentry.h"
+#include "tools/readingorder.h"
 #include "tools/renderscreens.h"
 #include "tools/settingsimage.h"
 #include "tools/toolerror.h"
@@ -30,8 +34,9 @@ const char* const pictureUsage =
     "drillsettings: usage: drillsettings render HEBREW.FIL WHAT OUT.png [--scale N] [--font UNIFONT.hex]\n"
     "                        WHAT: panel N | help N [PAGE] | screen title | screen main\n"
     "                              | screen help N [PAGE] | screen list KIND\n"
-    "                      drillsettings export HEBREW.FIL panel N|help N OUT [--utf8]\n"
-    "                      drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8]\n";
+    "                      drillsettings export HEBREW.FIL panel N|help N OUT [--utf8] [--reading-order rtl|ltr|auto]\n"
+    "                      drillsettings import HEBREW.FIL panel N|help N IN [--crop] [--utf8]\n"
+    "                                    [--reading-order rtl|ltr|auto]\n";
 
 struct UsageError {
   std::string what;
@@ -41,6 +46,7 @@ struct CommandLine {
   std::vector<std::string> words;  // the command and what follows, without options
   bool utf8 = false;
   bool crop = false;
+  std::optional<BaseDirection> readingOrder;  // rows of the art in reading order, laid out with this base
   int scale = 1;
   std::string font = DefaultUnifontPath;
 };
@@ -58,6 +64,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.utf8 = true;
     } else if (a == "--crop" && command == "import") {
       line.crop = true;
+    } else if (a == "--reading-order" && command != "render") {
+      const std::string v = value();
+      if (v == "rtl")
+        line.readingOrder = BaseDirection::RightToLeft;
+      else if (v == "ltr")
+        line.readingOrder = BaseDirection::LeftToRight;
+      else if (v == "auto")
+        line.readingOrder = BaseDirection::Auto;
+      else
+        throw UsageError{"--reading-order takes rtl, ltr or auto, not \"" + v + "\""};
     } else if (a == "--scale" && command == "render") {
       const std::string v = value();
       if (v.size() != 1 || v[0] < '1' || v[0] > '0' + largestScale)
@@ -113,10 +129,37 @@ void Render(const CommandLine& line) {
   WriteOutputLocked(outPath, EncodePng(DrawCells(grid, font, codePage, line.scale), vgaPalette));
 }
 
+// Every row of the lines (whole rows of width cells, blanks in background
+// past a line's end) carried to the other order.
+LineList InOtherOrder(const LineList& lines, const ArtArea& area, BaseDirection base, bool toReading) {
+  const int codePage = DisplayCodePage();
+  LineList out;
+  out.reserve(lines.size(), lines.Bytes());
+  std::vector<Byte> cells(2 * static_cast<size_t>(area.width)), other;
+  PackedLine packed;
+  for (size_t r = 0; r < lines.size(); ++r) {
+    for (int i = 0; i < area.width; ++i) {
+      cells[2 * i] = ' ';
+      cells[2 * i + 1] = area.background;
+    }
+    UnpackCells(lines[r], cells.data(), area.width);
+    if (!toReading) {
+      other = CellsInScreenOrder(cells.data(), area.width, base, codePage);
+    } else if (!CellsInReadingOrder(cells.data(), area.width, base, codePage, other)) {
+      Fail("", "row " + std::to_string(r + 1) + " of " + area.name +
+                   " has no reading order that lays it out again as it stands with that base direction; export it "
+                   "with another --reading-order, or without one");
+    }
+    PackCells(other.data(), area.width, packed);
+    out.push_back(packed);
+  }
+  return out;
+}
+
 // The panel or help page a command names, in the loaded settings, as art.
 struct ArtTarget {
   ArtArea area;
-  std::vector<PackedLine>* lines = nullptr;
+  LineList* lines = nullptr;
   std::string title;
 };
 
@@ -147,7 +190,9 @@ void Export(const CommandLine& line, std::string& out) {
   const std::string art = Within(settingsPath, [&] {
     LoadSettingsBytes(settings);
     const ArtTarget target = FindTarget(line.words[2], number);
-    return WriteAnsiArt(*target.lines, target.area, {line.utf8, DisplayCodePage(), target.title, Today()});
+    const ArtWriteOptions options{line.utf8, DisplayCodePage(), target.title, Today(), line.readingOrder.has_value()};
+    if (!line.readingOrder) return WriteAnsiArt(*target.lines, target.area, options);
+    return WriteAnsiArt(InOtherOrder(*target.lines, target.area, *line.readingOrder, true), target.area, options);
   });
   if (outPath == "-")
     out += art;
@@ -172,20 +217,21 @@ void Import(const CommandLine& line, std::string& err) {
     return FindTarget(line.words[2], number);
   });
   *target.lines = Within(artPath, [&] {
-    return ReadAnsiArt(art, target.area, {line.utf8, line.crop, DisplayCodePage()});
+    std::vector<PackedLine> lines = ReadAnsiArt(art, target.area, {line.utf8, line.crop, DisplayCodePage()});
+    return line.readingOrder ? InOtherOrder(lines, target.area, *line.readingOrder, false) : lines;
   });
   // The save of the settings editor, on the bytes: everything but the line
   // area and the list positions stays as it was.
   Within(settingsPath, [&] {
     try {
-      UpdateSettingsFile(file);
+      UpdateSettingsFile(file, ReadHeader(file));
     } catch (const ProgramHalt& halt) {
       Fail("", "the settings cannot be saved: " + halt.report);
     }
   });
   // Art that gives the lines as they were writes nothing, as in the editor.
   if (file.bytes == old) return;
-  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file));
+  const std::string note = SaveInput(settingsPath, opened, old, file.bytes, SaveSteps(file, ReadHeader(file)));
   if (!note.empty()) err += "drillsettings: " + note + "\n";
 }
 

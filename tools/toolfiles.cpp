@@ -40,6 +40,11 @@ bool NamesStandardInput(const std::string& path) {
 }  // namespace
 
 std::string ReadTextInput(const std::string& path, std::uint64_t limit, const std::string& holds) {
+  const std::vector<Byte> bytes = ReadTextInputBytes(path, limit, holds);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<Byte> ReadTextInputBytes(const std::string& path, std::uint64_t limit, const std::string& holds) {
   std::vector<Byte> bytes;
   if (NamesStandardInput(path)) {
     const std::string name = path == "-" ? "standard input" : path;
@@ -59,7 +64,7 @@ std::string ReadTextInput(const std::string& path, std::uint64_t limit, const st
       FailToRead(path, e, holds, false);
     }
   }
-  return std::string(bytes.begin(), bytes.end());
+  return bytes;
 }
 
 void CheckNotTheInput(const std::string& out, const std::string& in, const std::string& what) {
@@ -79,8 +84,12 @@ std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFil
 }
 
 void WriteOutput(const std::string& path, const std::string& bytes) {
+  WriteOutputBytes(path, std::vector<Byte>(bytes.begin(), bytes.end()));
+}
+
+void WriteOutputBytes(const std::string& path, const std::vector<Byte>& bytes) {
   try {
-    WriteWholeFile(path, std::vector<Byte>(bytes.begin(), bytes.end()));
+    WriteWholeFile(path, bytes);
   } catch (const FileError& e) {
     Fail(path, "cannot be written: " + FileErrorText(e) + (e.oldIntact ? std::string() : "; it is now partly written"));
   }
@@ -114,7 +123,7 @@ std::string WriteSettingsOutput(const std::string& path, const std::vector<Byte>
     }
     if (opened.handle.IsOpen() && old != file) return SaveInput(path, opened, old, file, {});
   }
-  WriteOutput(path, std::string(file.begin(), file.end()));
+  WriteOutputBytes(path, file);
   return {};
 }
 

@@ -27,6 +27,8 @@ std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFil
 // of any settings file takes"). Anything else named (a FIFO, a device) is refused before reading and
 // never waited for.
 std::string ReadTextInput(const std::string& path, std::uint64_t limit, const std::string& holds);
+// The same as bytes, not copied into a string.
+std::vector<Byte> ReadTextInputBytes(const std::string& path, std::uint64_t limit, const std::string& holds);
 // An output named `out` that is the input `in` itself (the same file by
 // device and inode, through links too) would lose the input: refused, `in`
 // said to be `what` ("the settings file"); "-" is standard input.
@@ -37,6 +39,7 @@ void WriteOutputLocked(const std::string& path, const std::string& bytes);
 // An existing file keeps its mode, owner, ACL and attributes, and a link
 // stays a link: the file it names gets the new content.
 void WriteOutput(const std::string& path, const std::string& bytes);
+void WriteOutputBytes(const std::string& path, const std::vector<Byte>& bytes);
 // The lock drillset holds on a settings file while it runs, held for as long
 // as the handle is open; a file that does not exist yet has none. Refused:
 // a ToolError naming the holder.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct HebrewFile {
   std::vector<Byte> bytes;
 
   void Reach(std::uint64_t end) {
+    // A file of a terabyte is an offset that wrapped below zero; bounding it
+    // also keeps GCC 12 from warning of a fill it takes to be that large.
+    if (end > std::uint64_t{1} << 40) throw std::length_error("HebrewFile: an offset below zero");
     if (bytes.size() < end) bytes.resize(end, Filler);
   }
   void PutByte(std::uint64_t at, Byte b) {

@@ -65,6 +65,16 @@ TEST_F(PageEditorTest, RightToLeftFillsFromTheRightEndAndEnterGoesThere) {
   EXPECT_EQ(state.x, area.Right() - 1);
 }
 
+// The page editors are areas of many rows: a pasted line break is Enter,
+// and the paste goes on on the next row.
+TEST_F(PageEditorTest, PastedLineBreaksGoOnOnTheNextRow) {
+  script.Paste("ab\ncd");
+  Edit({});
+  EXPECT_EQ(Row(5), "ab...");
+  EXPECT_EQ(Row(6), "cd...");
+  EXPECT_EQ(script.bells, 0);
+}
+
 TEST_F(PageEditorTest, EnterOnTheLastRowStaysThereAtTheRowStart) {
   state = {12, area.Bottom(), paintWith, false, false};
   Edit({KeyEnter, 'x'});

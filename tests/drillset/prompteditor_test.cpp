@@ -56,6 +56,19 @@ TEST_F(PromptEditorTest, EnterEditsTheLineOnThePromptRow) {
   EXPECT_EQ(ShotRow(field, 23, 9, 21), " Help \xB3" "Change");
 }
 
+// Three lines pasted into the prompt line: the first becomes the line, the
+// others are dropped with one bell, and nothing of them reaches the list
+// screen (whose next Enter would open another line and overwrite it).
+TEST_F(PromptEditorTest, AMultiLinePasteEditsOneLine) {
+  Fill(3, 0);
+  script.Key(KeyDel).Key(KeyDel).Paste("one\ntwo\nthree\n");
+  Run(1, 13, 2);
+  EXPECT_EQ(prompts.pairs[1].lineA.Text(), "one");
+  EXPECT_EQ(prompts.pairs[0].lineA.Text(), "A1");
+  EXPECT_EQ(prompts.pairs[2].lineA.Text(), "A3");
+  EXPECT_EQ(script.bells, 1);
+}
+
 TEST_F(PromptEditorTest, AnEmptiedLineAsksAgainOnEnterAndStaysEmptyOnEsc) {
   Fill(2, 0);
   script.Key(KeyDel).Key(KeyDel).Key(13).Text("new").Key(13);

@@ -227,6 +227,21 @@ TEST(BlockLayer, WritePastTheEndGrowsByZeroFilledBlocks) {
   }
 }
 
+// A write may not make a file larger than the load accepts: a save that did
+// could never be loaded again. It is refused before the bytes grow.
+TEST(BlockLayer, WritePastTheLargestSettingsFileIsError101) {
+  BlockFile f = Counting(256);
+  const std::vector<Byte> before = f.bytes;
+  const Byte data[2] = {1, 2};
+  for (const std::uint64_t start : {LargestSettingsFile - 1, LargestSettingsFile, std::uint64_t{1} << 40}) {
+    std::uint64_t at = start;
+    const Outcome o = Try([&] { WriteBytes(f, data, 2, at); });
+    EXPECT_EQ(o.code, 101) << start;
+    EXPECT_NE(o.report.find("largest possible settings file (531490304 bytes)"), std::string::npos) << o.report;
+    EXPECT_EQ(f.bytes, before);
+  }
+}
+
 // --- Loading --------------------------------------------------------------------
 
 TEST_F(SettingsFileTest, LoadFillsTheRecordsFromTheirOffsets) {

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "screenlib/float48.h"
@@ -142,16 +145,41 @@ TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
   EXPECT_EQ(Slice(saved, facts.sectionAt[4], PromptsBytes), Slice(original, facts.sectionAt[4], PromptsBytes));
 }
 
-// A settings file that is not there: the terminal keeps what it showed, and
-// the report follows it.
+// A drillset refused before it starts, in tmux: its exit status and every
+// byte it wrote to the terminal (tmux's pipe-pane, set up before it runs),
+// up to the exit title the harness sets after it.
+struct Refused {
+  int status = -1;
+  std::string bytes;
+};
+Refused RunRefused(const fs::path& folder) {
+  Refused r;
+  TmuxSession s(folder.string(), "until [ -e go ]; do sleep 0.05; done; " + ProgramPath("drillset"));
+  const fs::path bytes = folder / "pane.bytes";
+  const std::string pipe = "tmux -L " + s.socketName + " pipe-pane -t e2e -o 'cat >> \"" + bytes.string() + "\"'";
+  EXPECT_EQ(std::system(pipe.c_str()), 0);
+  std::ofstream(folder / "go").put('\n');
+  EXPECT_TRUE(s.WaitForExit(r.status, 10000)) << s.Capture();
+  // The title sequence reaches the pipe after everything the program wrote.
+  for (int waited = 0; waited < 5000 && ReadFileBytes(bytes).find("\033]2;") == std::string::npos; waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  r.bytes = ReadFileBytes(bytes);
+  const size_t title = r.bytes.find("\033]2;");
+  EXPECT_NE(title, std::string::npos) << r.bytes;
+  r.bytes = r.bytes.substr(0, title);
+  return r;
+}
+
+// A settings file that is not there: the terminal is not touched at all, and
+// the report names the sample settings the build made (an installed program
+// names its installed one) with the command that copies it.
 TEST_F(DrillsetE2E, MissingSettingsLeaveTheTerminalAsItWas) {
   fs::remove(folder / "HEBREW.FIL");
-  TmuxSession s(folder.string(), "echo shown-before; " + ProgramPath("drillset"));
-  int status = -1;
-  ASSERT_TRUE(s.WaitForExit(status));
-  EXPECT_EQ(status, 2);
-  ASSERT_TRUE(s.WaitForText("Runtime error 2: HEBREW.FIL was not found"));
-  EXPECT_TRUE(AnyLineHas(s, "shown-before"));
+  const Refused r = RunRefused(folder);
+  EXPECT_EQ(r.status, 2);
+  const std::string sample = fs::canonical(samplePath).string();
+  EXPECT_EQ(r.bytes, "drillset: Runtime error 2: HEBREW.FIL was not found in the current folder; a sample is built as " +
+                         sample + ": cp " + sample + " .\r\n");
 }
 
 // --- One program at a time changes the settings ----------------------------
@@ -172,12 +200,10 @@ TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
   ASSERT_FALSE(pid.empty());
   const std::string inUse = "in use by drillset (process " + pid.substr(0, pid.size() - 1) + ")";
 
-  TmuxSession second(folder.string(), "echo shown-before; " + ProgramPath("drillset"));
-  int status = -1;
-  ASSERT_TRUE(second.WaitForExit(status, 10000)) << second.Capture();
-  EXPECT_EQ(status, 5);
-  EXPECT_TRUE(AnyLineHas(second, "shown-before"));
-  EXPECT_TRUE(AnyLineHas(second, "HEBREW.FIL is " + inUse)) << second.Capture();
+  // Refused before it touches the terminal: its only bytes are the report.
+  const Refused second = RunRefused(folder);
+  EXPECT_EQ(second.status, 5);
+  EXPECT_EQ(second.bytes, "drillset: Runtime error 5: HEBREW.FIL is " + inUse + "; end that one first\r\n");
 
   // The settings tool writing the file is refused the same way.
   const std::string json = (fs::path(DRILL_SOURCE_DIR) / "samples/hebrew.json").string();

@@ -56,9 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"AltChord", "\x1b" "a", Soon, "00 1E", 0},
                     DecodeCase{"AltChordUpperCase", "\x1b" "A", Soon, "00 1E", 0},
                     DecodeCase{"EscThenKeyWithoutChord", "\x1b!", Soon, "1B 21", 0},
-                    DecodeCase{"EscBeforeF1IsAltF1", "\x1b\x1bOP", Soon, "00 68", 0},
-                    DecodeCase{"EscBeforeInsIsAltIns", "\x1b\x1b[2~", Soon, "00 A2", 0},
+                    DecodeCase{"EscBeforeF1IsBoth", "\x1b\x1bOP", Soon, "1B 00 3B", 0},
+                    DecodeCase{"EscBeforeInsIsBoth", "\x1b\x1b[2~", Soon, "1B 00 52", 0},
                     DecodeCase{"EscBeforeShiftF1IsBoth", "\x1b\x1b[1;2P", Soon, "1B 00 54", 0},
+                    DecodeCase{"EscBeforeEnterIsBoth", "\x1b\r", Soon, "1B 0D", 0},
+                    DecodeCase{"EscBeforeAPasteIsBoth", "\x1b\x1b[200~ab\x1b[201~", Soon, "1B 61 62", 0},
+                    DecodeCase{"EscBeforeACutSequenceWaitsForIt", "\x1b\x1b[1;", Soon, "1B", 4},
+                    DecodeCase{"EscEscSoon", "\x1b\x1b", Soon, "1B", 1},
                     DecodeCase{"EscBracketAloneWaits", "\x1b[", Soon, "", 2},
                     DecodeCase{"EscBracketAfterTheDelayIsAltBracket", "\x1b[", Late, "00 1A", 0},
                     DecodeCase{"EscOAfterTheDelayIsAltO", "\x1bO", Late, "00 18", 0},
@@ -82,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Soon, "00 3B 00 3E 00 3B 00 3F 00 40 00 44 00 85 00 86", 0},
                     DecodeCase{"LinuxFunctionKeys", "\x1b[[A\x1b[[E", Soon, "00 3B 00 3F", 0},
                     DecodeCase{"KeypadEnterAndDigits", "\x1bOM\x1bOp\x1bOy\x1bOk\x1bOn", Soon, "0D 30 39 2B 2E", 0},
+                    DecodeCase{"KeypadPlusAsVt220Comma", "\x1bOl", Soon, "2B", 0},
                     DecodeCase{"ModifiedCursorKeys", "\x1b[1;5D\x1b[1;3A\x1b[1;2C\x1b[3;5~", Soon,
                                "00 73 00 98 00 4D 00 93", 0},
                     DecodeCase{"ModifiedFunctionKeys", "\x1b[1;2P\x1b[1;5P\x1b[1;3P\x1b[24;5~", Soon,
@@ -94,6 +99,121 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"Utf8CutLateDropped", "\xd7", Late, "", 0},
                     DecodeCase{"InvalidBytesDropped", "\xff\x80z", Soon, "7A", 0}),
     NamedCase{});
+
+// What the common terminals send for each key, as raw bytes, and the PC
+// report it must give. Each key is decoded as a read of its own, and all of a
+// terminal's keys as one read (type-ahead on a slow link).
+struct TerminalKeys {
+  const char* terminal;
+  std::vector<std::pair<std::string, std::string>> keys;  // bytes, reports
+};
+
+const std::vector<std::pair<std::string, std::string>> CursorBlock(const char* up, const char* down,
+                                                                   const char* right, const char* left,
+                                                                   const char* home, const char* end) {
+  return {{up, "00 48"},          {down, "00 50"},        {right, "00 4D"},      {left, "00 4B"},
+          {home, "00 47"},        {end, "00 4F"},         {"\x1b[2~", "00 52"}, {"\x1b[3~", "00 53"},
+          {"\x1b[5~", "00 49"},  {"\x1b[6~", "00 51"}};
+}
+const std::vector<std::pair<std::string, std::string>> FunctionKeys(const char* f1, const char* f2, const char* f3,
+                                                                    const char* f4, const char* f5) {
+  return {{f1, "00 3B"},          {f2, "00 3C"},          {f3, "00 3D"},          {f4, "00 3E"},
+          {f5, "00 3F"},          {"\x1b[17~", "00 40"}, {"\x1b[18~", "00 41"}, {"\x1b[19~", "00 42"},
+          {"\x1b[20~", "00 43"}, {"\x1b[21~", "00 44"}, {"\x1b[23~", "00 85"}, {"\x1b[24~", "00 86"}};
+}
+
+std::vector<TerminalKeys> AllTerminals() {
+  auto join = [](std::vector<std::pair<std::string, std::string>> a,
+                 const std::vector<std::pair<std::string, std::string>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  // xterm and those that follow it (VTE, konsole) in cursor key mode.
+  const auto xtermBlock = join(CursorBlock("\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1bOH", "\x1bOF"),
+                               FunctionKeys("\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~"));
+  const std::vector<std::pair<std::string, std::string>> escThen = {
+      {"\x1b" "a", "00 1E"}, {"\x1b" "X", "00 2D"},           {"\x1b\x1bOA", "1B 00 48"},
+      {"\x1b\r", "1B 0D"},  {"\x1b\x1b[5~", "1B 00 49"},    {"\x1b\x1b" "a", "1B 00 1E"}};
+  return {
+      {"xterm",
+       join(join(xtermBlock, escThen),
+            {{"\x1b[1;5D", "00 73"}, {"\x1b[1;3P", "00 68"}, {"\x1b[1;2P", "00 54"}, {"\x1b[3;5~", "00 93"},
+             // modifyOtherKeys: Alt+a, Ctrl+Shift+a, Ctrl+Tab, Shift+Enter
+             {"\x1b[27;3;97~", "00 1E"}, {"\x1b[27;6;65~", "01"}, {"\x1b[27;5;9~", "00 94"},
+             {"\x1b[27;2;13~", "0D"}})},
+      {"VTE", join(join(xtermBlock, escThen), {{"\x1b[1;5C", "00 74"}, {"\x1b[1;3A", "00 98"}})},
+      {"konsole", join(join(xtermBlock, escThen), {{"\x1b[1;5H", "00 77"}, {"\x1b[1;2B", "00 50"}})},
+      {"rxvt",
+       join(join(join(CursorBlock("\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1b[7~", "\x1b[8~"),
+                      FunctionKeys("\x1b[11~", "\x1b[12~", "\x1b[13~", "\x1b[14~", "\x1b[15~")),
+                 escThen),
+            {{"\x1bOd", "00 73"}, {"\x1b[a", "00 48"}, {"\x1b[2^", "00 92"}, {"\x1b\x1b[11~", "1B 00 3B"}})},
+      {"Linux console",
+       join(join(join(CursorBlock("\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[1~", "\x1b[4~"),
+                      FunctionKeys("\x1b[[A", "\x1b[[B", "\x1b[[C", "\x1b[[D", "\x1b[[E")),
+                 escThen),
+            {{"\x1bOA", "00 48"}, {"\x1bOl", "2B"}, {"\x1bOS", "00 3E"}})},
+      {"PuTTY",
+       join(join(join(CursorBlock("\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD", "\x1b[1~", "\x1b[4~"),
+                      FunctionKeys("\x1b[11~", "\x1b[12~", "\x1b[13~", "\x1b[14~", "\x1b[15~")),
+                 escThen),
+            {// the keypad with NumLock on, as asked for (numeric)
+             {"/*-+789456123", "2F 2A 2D 2B 37 38 39 34 35 36 31 32 33"},
+             {"0.\r", "30 2E 0D"},
+             // with NumLock off: the cursor block, and nothing for its 5
+             {"\x1bOA\x1b[1~\x1b[6~\x1b[2~\x1b[3~", "00 48 00 47 00 51 00 52 00 53"},
+             {"\x1b[G", ""},
+             // left in application keypad mode: + (a VT220's comma), the
+             // digits, . and Enter (NumLock / * - are F1..F4 there: the
+             // programs keep the keypad numeric)
+             {"\x1bOl\x1bOw\x1bOx\x1bOy\x1bOp\x1bOn\x1bOM", "2B 37 38 39 30 2E 0D"}})},
+      {"kitty",
+       join(join(CursorBlock("\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F"),
+                 FunctionKeys("\x1b[P", "\x1b[Q", "\x1b[13~", "\x1b[S", "\x1b[15~")),
+            {{"\x1b[27u", "1B"},
+             {"\x1b[97;3u", "00 1E"},
+             {"\x1b[97;4u", "00 1E"},       // Alt+Shift+a
+             {"\x1b[99;5u", "03"},          // Ctrl+c
+             {"\x1b[99;69u", "03"},         // Ctrl+c with Caps Lock on
+             {"\x1b[104;5u", "08"},         // Ctrl+h is Backspace
+             {"\x1b[32;5u", "00 03"},       // Ctrl+Space
+             {"\x1b[49;5u", ""},            // Ctrl+1: no PC key
+             {"\x1b[9;2u", "00 0F"},        // Shift+Tab
+             {"\x1b[13;3u", "00 1C"},       // Alt+Enter
+             {"\x1b[1;3P", "00 68"},        // Alt+F1
+             {"\x1b[1;5D", "00 73"},        // Ctrl+Left
+             {"\x1b[57399u\x1b[57408u\x1b[57413u\x1b[57414u", "30 39 2B 0D"},  // the keypad
+             {"\x1b[57419u\x1b[57423u", "00 48 00 47"},
+             {"\x1b[57427u\x1b[E\x1b[57360u", ""},  // keypad 5 without NumLock, NumLock
+             {"\x1b[97;3:3u", ""},          // a release
+             {"\x1b[1488u", "80"},          // a Hebrew letter by its code
+             {"\x1b[27ua", "1B 61"},        // Esc then a, in one read
+             {"\x1b[27u\x1bOA", "1B 00 48"}})},
+  };
+}
+
+TEST(KeyDecoder, EveryTerminalsKeysGiveThePcReports) {
+  for (const TerminalKeys& t : AllTerminals()) {
+    KeyTable table;
+    std::string all, allReports;
+    for (const auto& [bytes, reports] : t.keys) {
+      PasteState paste;
+      DecodedKeys d = DecodeKeys(bytes, Soon, table, 862, paste);
+      EXPECT_EQ(Reports(d.keys), reports) << t.terminal << ": " << testing::PrintToString(bytes);
+      EXPECT_EQ(d.used, bytes.size()) << t.terminal << ": " << testing::PrintToString(bytes);
+      all += bytes;
+      if (!reports.empty()) allReports += (allReports.empty() ? "" : " ") + reports;
+    }
+    // The same keys typed ahead, in one read; the table remembering them
+    // whole changes nothing.
+    table.RememberWholeReads();
+    PasteState paste;
+    DecodedKeys d = DecodeKeys(all, Soon, table, 862, paste);
+    EXPECT_EQ(Reports(d.keys), allReports) << t.terminal << " in one read";
+    for (const auto& [bytes, reports] : t.keys)
+      EXPECT_EQ(Reports(DecodeKeys(bytes, Soon, table, 862).keys), reports) << t.terminal << " remembered";
+  }
+}
 
 // A sequence cut in two reads is one key once the rest arrives.
 TEST(KeyDecoder, SequenceCompletedByTheNextRead) {
@@ -148,6 +268,51 @@ TEST(KeyDecoder, PasteArrivesAsTypedText) {
   }
 }
 
+// A paste whose end mark never comes (its terminal or link died) ends once
+// it has had no byte for PasteIdleMs: the keys after it act as keys again.
+// Until then an end mark cut in two waits for its rest, however slow.
+TEST(KeyDecoder, PasteWithoutEndEndsWhenIdle) {
+  struct Read {
+    std::string bytes;  // added to what is pending
+    int elapsedMs;      // since the last byte arrived, when decoded
+  };
+  struct Case {
+    const char* name;
+    std::vector<Read> reads;
+    std::string reports;
+    std::string pasted;  // P for each pasted report, - for the others
+    bool inPaste;
+  };
+  constexpr int Idle = PasteIdleMs;
+  const Case cases[] = {
+      {"QuietButNotYetIdle", {{"\x1b[200~ab", Soon}, {"", Idle - 1}, {"\x1bOP", Soon}}, "61 62 4F 50", "PPPP", true},
+      {"IdleEndsIt", {{"\x1b[200~ab", Soon}, {"", Idle}, {"\x1bOP", Soon}}, "61 62 00 3B", "PP-", false},
+      {"EscAfterIdle", {{"\x1b[200~a", Soon}, {"", Idle}, {"\x1b", Late}}, "61 1B", "P-", false},
+      {"CutEndMarkWaitsPastTheEscDelay", {{"\x1b[200~a\x1b[20", Soon}, {"", Late}, {"1~\x1bOP", Soon}}, "61 00 3B", "P-",
+       false},
+      {"CutEndMarkDroppedWhenIdle", {{"\x1b[200~a\x1b[20", Soon}, {"", Idle}, {"x", Soon}}, "61 78", "P-", false},
+      {"CutCharacterDroppedWhenIdle", {{"\x1b[200~\xd7", Soon}, {"", Idle}, {"x", Soon}}, "78", "-", false},
+  };
+  KeyTable table;
+  for (const Case& c : cases) {
+    PasteState paste;
+    std::string pending;
+    std::vector<DecodedKey> keys;
+    for (const Read& r : c.reads) {
+      pending += r.bytes;
+      DecodedKeys d = DecodeKeys(pending, r.elapsedMs, table, 862, paste);
+      pending.erase(0, d.used);
+      keys.insert(keys.end(), d.keys.begin(), d.keys.end());
+    }
+    EXPECT_EQ(Reports(keys), c.reports) << c.name;
+    std::string pasted;
+    for (const DecodedKey& k : keys) pasted += k.pasted ? 'P' : '-';
+    EXPECT_EQ(pasted, c.pasted) << c.name;
+    EXPECT_EQ(paste.inPaste, c.inPaste) << c.name;
+    EXPECT_EQ(PendingLimitMs(paste), c.inPaste ? PasteIdleMs : EscDelayMs) << c.name;
+  }
+}
+
 // The terminal description's key strings come first, even where a standard
 // form would read them otherwise.
 TEST(KeyDecoder, TerminfoStringsComeFirst) {
@@ -161,6 +326,33 @@ TEST(KeyDecoder, TerminfoStringsComeFirst) {
   // Strings that do not start with Esc are typed characters.
   table.Add("\x7f", {0, 0x53});
   EXPECT_EQ(Reports(DecodeKeys("\x7f", Soon, table, 862).keys), "08");
+}
+
+// A table that remembers whole reads answers every read as the plain
+// decoder does: the sequences it remembers, the description's own strings
+// that differ from the standard forms, and what is not complete yet.
+TEST(KeyDecoder, RememberedReadsDecodeAsThePlainDecoder) {
+  KeyTable plain;
+  plain.Add("\x1b[25~", {0, 0x54});   // a description's Shift+F1
+  plain.Add("\x1bOA", {0, 0x48});
+  plain.Add("\x1b[1;5A", {0, 0x8D});
+  plain.Add("\x1b[11~x", {0, 0x3B});  // longer than a standard form
+  KeyTable remembering = plain;
+  remembering.RememberWholeReads();
+  const std::string reads[] = {"\x1b[A",     "\x1bOA",   "\x1b[1;5A", "\x1b[1;5", "\x1b[25~", "\x1b[11~",
+                               "\x1b[11~x",  "\x1b[[A",  "\x1b[200~", "\x1b[24;8~", "\x1bOP",  "\x1b[Z",
+                               "\x1b",       "\x1b[",    "\x1bO",     "a",         "\x1b[3~a", "\x1b\x1b[A",
+                               "\x1b[27u",   "\x1b[97;3u", "\x1b[122;5u", "\x1b[49;5u"};
+  for (const std::string& r : reads) {
+    for (int elapsed : {Soon, Late}) {
+      PasteState p1, p2;
+      DecodedKeys a = DecodeKeys(r, elapsed, plain, 862, p1);
+      DecodedKeys b = DecodeKeys(r, elapsed, remembering, 862, p2);
+      EXPECT_EQ(Reports(b.keys), Reports(a.keys)) << testing::PrintToString(r) << " after " << elapsed << " ms";
+      EXPECT_EQ(b.used, a.used) << testing::PrintToString(r);
+      EXPECT_EQ(p2.inPaste, p1.inPaste) << testing::PrintToString(r);
+    }
+  }
 }
 
 TEST(KeyDecoder, TerminfoCapsNameEveryKey) {
@@ -223,10 +415,7 @@ TEST(TerminalKeys, AltChords) {
   EXPECT_EQ(AltScanOfChar('0'), 0x81);
   EXPECT_EQ(AltScanOfChar(27), 0);
   EXPECT_EQ(AltScanOfChar('!'), 0);
-  EXPECT_EQ(AltScanOfScan(0x3B), 0x68);  // Alt+F1
-  EXPECT_EQ(AltScanOfScan(0x86), 0x8C);  // Alt+F12
-  EXPECT_EQ(AltScanOfScan(0x48), 0x98);  // Alt+Up
-  EXPECT_EQ(AltScanOfScan(0x54), 0);     // Shift+F1 has no Alt form
+  EXPECT_EQ(AltScanOfChar('\r'), 0);  // Esc then Enter is both keys
   for (char c = 'a'; c <= 'z'; ++c) {
     Byte s = AltScanOfChar(c);
     EXPECT_NE(s, 0) << c;

@@ -40,7 +40,7 @@ std::vector<int> NamedEntries(bool helpPagesToo) {
 // A panel for the reader's cases, and the cells of a row of art.
 const ArtArea panelArea{"the panel", 32, 12, 0x17};
 
-std::vector<Byte> Row(const std::vector<PackedLine>& lines, size_t r, const ArtArea& area = panelArea) {
+std::vector<Byte> Row(const LineList& lines, size_t r, const ArtArea& area = panelArea) {
   std::vector<Byte> cells(2 * area.width, 0);
   if (r < lines.size()) UnpackCells(lines[r], cells.data(), area.width);
   return cells;
@@ -49,6 +49,7 @@ std::vector<Byte> Row(const std::vector<PackedLine>& lines, size_t r, const ArtA
 struct RoundTrip {
   const char* kind;
   bool utf8;
+  const char* readingOrder = nullptr;  // export and import in reading order with this base
 };
 
 class ArtRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -67,6 +68,13 @@ TEST_P(ArtRoundTrip, LeavesTheSettingsFileByteForByte) {
     const std::string art = dir / "art";
     std::vector<std::string> exportArgs = {"export", copy, trip.kind, std::to_string(n), art};
     if (trip.utf8) exportArgs.push_back("--utf8");
+    std::vector<std::string> importArgs = {"import", copy, trip.kind, std::to_string(n), art};
+    if (trip.readingOrder) {
+      for (auto* args : {&exportArgs, &importArgs}) {
+        args->push_back("--reading-order");
+        args->push_back(trip.readingOrder);
+      }
+    }
     std::string err;
     ASSERT_EQ(RunCommand(exportArgs, &err), 0) << err;
     const ArtFile split = SplitArtFile(ReadBytesOf(art));
@@ -74,17 +82,69 @@ TEST_P(ArtRoundTrip, LeavesTheSettingsFileByteForByte) {
     if (!trip.utf8) {
       EXPECT_EQ(split.sauce.width, help ? 76 : 32);
     }
-    ASSERT_EQ(RunCommand({"import", copy, trip.kind, std::to_string(n), art}, &err), 0) << err;
+    ASSERT_EQ(RunCommand(importArgs, &err), 0) << err;
     ASSERT_EQ(ReadBytesOf(copy), original);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, ArtRoundTrip,
                          ::testing::Values(RoundTrip{"panel", false}, RoundTrip{"panel", true},
-                                           RoundTrip{"help", false}, RoundTrip{"help", true}),
+                                           RoundTrip{"help", false}, RoundTrip{"help", true},
+                                           RoundTrip{"panel", true, "auto"}, RoundTrip{"help", true, "auto"},
+                                           RoundTrip{"help", true, "ltr"}, RoundTrip{"help", false, "auto"}),
                          [](const auto& info) {
-                           return std::string(info.param.kind) + (info.param.utf8 ? "Utf8" : "Ans");
+                           return std::string(info.param.kind) + (info.param.utf8 ? "Utf8" : "Ans") +
+                                  (info.param.readingOrder ? std::string("ReadingOrder") + info.param.readingOrder
+                                                           : "");
                          });
+
+// A row that no reading order with the base asked for lays out again as it
+// stands is refused by number, and nothing is written.
+TEST(ArtExport, RefusesARowWithNoReadingOrderForThatBase) {
+  ScratchDir dir;
+  const std::string copy = dir / "HEBREW.FIL";
+  WriteBytesTo(copy, ReadBytesOf(SampleFilePath()));
+  std::string err;
+  EXPECT_EQ(RunCommand({"export", copy, "panel", "4", dir / "art", "--utf8", "--reading-order", "rtl"}, &err), 1);
+  EXPECT_NE(err.find("has no reading order that lays it out again as it stands"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "art"));
+}
+
+// Art typed in reading order, as a bidi-aware editor stores Hebrew, comes in
+// laid out as the screen shows it, each colour staying with its characters.
+TEST(ArtImport, InReadingOrderLaysOutEachRowWithItsColours) {
+  ScratchDir dir;
+  const std::string copy = dir / "HEBREW.FIL";
+  WriteBytesTo(copy, ReadBytesOf(SampleFilePath()));
+  // "שלום 12 abc (א)" with the first word in bright yellow.
+  WriteBytesTo(dir / "typed.txt", "\x1b[1;33mשלום\x1b[0m 12 abc (א)\n");
+  std::string err;
+  ASSERT_EQ(RunCommand({"import", copy, "panel", "2", dir / "typed.txt", "--reading-order", "rtl"}, &err), 0)
+      << err;
+  FileExtras extras;
+  ReadSettingsFile(AsBytes(ReadBytesOf(copy)), extras);
+  const PanelDef& panel = *PanelAt(2);
+  ASSERT_EQ(panel.lines.size(), 1u);
+  std::vector<Byte> row(64);
+  UnpackCells(panel.lines[0], row.data(), 32);
+  const Byte bg = panel.background, yellow = Byte((bg & 0xF0) | 0x0E);
+  // Right to left, at the right end: "(א) abc 12 םולש", the brackets mirrored.
+  const std::string screen = "(\x80) abc 12 \x8D\x85\x8C\x99";
+  const int start = 32 - static_cast<int>(screen.size());
+  for (int i = 0; i < 32; ++i) {
+    SCOPED_TRACE(i);
+    const Byte ch = i < start ? ' ' : static_cast<Byte>(screen[i - start]);
+    EXPECT_EQ(row[2 * i], ch);
+    EXPECT_EQ(row[2 * i + 1], i >= 28 ? yellow : bg);
+  }
+  // Exported in reading order it reads as typed again.
+  ASSERT_EQ(RunCommand({"export", copy, "panel", "2", dir / "back.txt", "--utf8", "--reading-order", "rtl"}, &err),
+            0)
+      << err;
+  const std::string back = ReadBytesOf(dir / "back.txt");
+  EXPECT_NE(back.find("שלום"), std::string::npos) << back;
+  EXPECT_EQ(back.find("\x1b[8l"), std::string::npos) << "reading order leaves the terminal's reordering on";
+}
 
 TEST(ArtImport, TakesHandDrawnUtf8WithBoxesHebrewAndColours) {
   ScratchDir dir;
