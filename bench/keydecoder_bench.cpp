@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screenlib/terminalkeys.h"
+#include "terminal/terminalkeys.h"
 
 namespace {
 

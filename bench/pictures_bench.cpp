@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bench/benchrows.h"
-#include "drillset/settingsfile.h"
-#include "screenlib/packedline.h"
-#include "tools/ansiart.h"
-#include "tools/pngimage.h"
-#include "tools/renderscreens.h"
+#include "store/settingsfile.h"
+#include "store/packedline.h"
+#include "tools/pictures/ansiart.h"
+#include "tools/pictures/pngimage.h"
+#include "tools/pictures/renderscreens.h"
 #include "tools/settingsimage.h"
-#include "tools/unifont.h"
+#include "tools/pictures/unifont.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "drillset/listscreen.h"
 #include "drillset/recovery.h"
 #include "drillset/sections.h"
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "screenlib/titlescreen.h"
 
 // The frame, the separator above the prompt row and the F1 label stay for the

@@ -9,7 +9,7 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 #include "screenlib/screenguard.h"
 
 namespace {

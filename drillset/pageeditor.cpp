@@ -9,7 +9,7 @@
 #include "screenlib/helpkey.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 

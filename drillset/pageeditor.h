@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screenlib/areas.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
 
 // What the caller keeps from one call to the next, so that it survives a page

@@ -11,7 +11,7 @@
 #include "screenlib/colours.h"
 #include "screenlib/packedarea.h"
 #include "screenlib/screenguard.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 

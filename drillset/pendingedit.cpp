@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "screenlib/console.h"
 #include "screenlib/screenguard.h"
+#include "store/console.h"
 
 namespace {
 std::vector<const PendingEdit*> pending;  // outermost first

@@ -7,7 +7,7 @@
 
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 // Asks the Y/N question in colour 10 with the bell; true when the answer
 // field holds Y (whichever key ended it).

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "drillset/pendingedit.h"
-#include "drillset/settingsfile.h"
 #include "screenlib/areas.h"
 #include "screenlib/choice.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
-#include "screenlib/filelayer.h"
 #include "screenlib/screenguard.h"
-#include "screenlib/settings.h"
+#include "store/console.h"
+#include "store/files/filelayer.h"
+#include "store/settings.h"
+#include "store/settingsfile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "screenlib/terminalkeys.h"
+#include "terminal/terminalkeys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 
 namespace {
 // Everything a load fills: the six section images and the lists.

@@ -15,11 +15,11 @@
 
 #include "drillset/helpeditor.h"
 #include "drillset/paneleditor.h"
-#include "screenlib/backend.h"
+#include "store/backend.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // Each opening is judged against the record as it opened: its lines and
   // their count are either as they were (also when only the background
   // changed) or stored anew, the count matching them.
-  auto check = [](const std::vector<PackedLine>& linesBefore, std::int16_t countBefore,
-                  const std::vector<PackedLine>& lines, std::int16_t count) {
+  auto check = [](const LineList& linesBefore, std::int16_t countBefore, const LineList& lines,
+                  std::int16_t count) {
     const bool untouched = lines == linesBefore && count == countBefore;
     if (!untouched && count != static_cast<int>(lines.size())) std::abort();
   };
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     page.lines = lines;
     page.lineCount = static_cast<std::int16_t>(lineCount);
     do {
-      const std::vector<PackedLine> before = page.lines;
+      const LineList before = page.lines;
       const std::int16_t count = page.lineCount;
       EditHelpPage(1);
       check(before, count, page.lines, page.lineCount);
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     panel.lines = lines;
     panel.lineCount = static_cast<std::int16_t>(lineCount);
     do {
-      const std::vector<PackedLine> before = panel.lines;
+      const LineList before = panel.lines;
       const std::int16_t count = panel.lineCount;
       EditPanel(1);
       check(before, count, panel.lines, panel.lineCount);

@@ -7,7 +7,7 @@
 #include "screenlib/keys.h"
 #include "screenlib/packedarea.h"
 #include "screenlib/screenguard.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 

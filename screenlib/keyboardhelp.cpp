@@ -4,10 +4,10 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/glyphs.h"
+#include "store/glyphs.h"
 #include "screenlib/keys.h"
 #include "screenlib/screenguard.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 // Entries 2 to 4 repeat entries 47 to 49, as the stored table always had them.
 const std::array<KeyPosition, KeyPositionCount> keyPositions = {{

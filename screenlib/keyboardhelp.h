@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 // Where a character key's two characters stand in the keyboard picture: the
 // shifted one at (x, y), the unshifted one below it.

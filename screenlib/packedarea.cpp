@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 
 namespace {
 // An area cut to the screen, so no row or cell lies outside ScreenCells.

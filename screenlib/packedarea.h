@@ -4,7 +4,7 @@
 #pragma once
 
 #include "screenlib/areas.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 // Unpacks line first + i (i from 0) into the area.w cells of area row i + 1,
 // straight into ScreenCells; lines past the area's height are left out.

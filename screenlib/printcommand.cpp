@@ -13,7 +13,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "screenlib/filelayer.h"
+#include "store/files/filelayer.h"
 
 extern char** environ;
 

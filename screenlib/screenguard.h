@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 
 class ScreenGuard {
  public:

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screenlib/backend.h"
-#include "screenlib/console.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
 
 // A queued key, and the paste it belongs to (0: typed); or what else a key

@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-#include "screenlib/version.h"
+#include "store/version.h"
 #include "tools/codepage.h"
 #include "tools/settingsimage.h"
 #include "tools/toolfiles.h"

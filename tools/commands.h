@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 // The bytes of a HEBREW.FIL built from the text form. Throws ToolError.
 std::vector<Byte> BuildFromText(std::string text);

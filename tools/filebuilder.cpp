@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "tools/settingsimage.h"
 
 std::vector<Byte> BuildSettingsFile(const FileExtras& extras) {

@@ -3,7 +3,7 @@
 // the end of the program.
 #include <string>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "tools/settingsimage.h"
 
 void ReadSettingsFile(std::vector<Byte> bytes, FileExtras& extras) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/filelayer.h"
-#include "screenlib/glyphs.h"
-#include "tools/picturecommands.h"
+#include "store/files/filelayer.h"
+#include "store/glyphs.h"
+#include "tools/pictures/picturecommands.h"
 
 namespace {
 // All of it written and flushed, and the stream closed: a full disk or a

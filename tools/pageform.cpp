@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 #include "tools/codepage.h"
 #include "tools/textform.h"
 

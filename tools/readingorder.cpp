@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "screenlib/glyphs.h"
+#include "store/glyphs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 enum class BaseDirection { Auto, LeftToRight, RightToLeft };
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "screenlib/areas.h"
-#include "screenlib/float48.h"
+#include "store/float48.h"
 #include "tools/jsonfields.h"
 
 // Panel and help-page lines: texts as shown (left to right on the screen),

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drillset/settingsfile.h"
-#include "screenlib/filelayer.h"
+#include "store/settingsfile.h"
+#include "store/files/filelayer.h"
 
 // The most the text form of a settings file can sensibly take: four times
 // the largest settings file. Dumped at their longest, its lines and items

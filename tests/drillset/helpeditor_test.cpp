@@ -9,8 +9,8 @@
 #include "screenlib/helppage.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
 

@@ -8,7 +8,7 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/drillset/editortest.h"
 #include "tests/support/testkit.h"
 

@@ -7,7 +7,7 @@
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
 

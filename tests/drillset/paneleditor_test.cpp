@@ -7,8 +7,8 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "screenlib/colours.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 
 class PictureEditorTest : public ScreenTest {

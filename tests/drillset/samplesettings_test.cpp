@@ -1,6 +1,6 @@
 // The sample settings named where HEBREW.FIL is missing: found beside the
 // program, installed or in the build tree, and given as a command that works.
-#include "drillset/samplesettings.h"
+#include "store/samplesettings.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

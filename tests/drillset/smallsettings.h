@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "screenlib/colours.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/scriptbackend.h"
 #include "tools/settingsimage.h"
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "screenlib/float48.h"
-#include "screenlib/settings.h"
+#include "store/float48.h"
+#include "store/settings.h"
 #include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/testkit.h"

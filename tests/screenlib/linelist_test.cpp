@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/linelist.h"
+#include "store/linelist.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "screenlib/console.h"
-#include "screenlib/filelayer.h"
+#include "store/console.h"
+#include "store/files/filelayer.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 

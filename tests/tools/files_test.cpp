@@ -8,11 +8,11 @@
 
 #include <filesystem>
 
-#include "screenlib/filelock.h"
+#include "store/files/filelock.h"
 #include "tests/support/testkit.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
-#include "tools/picturecommands.h"
+#include "tools/pictures/picturecommands.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 // build -> dump -> build, and the layout of the built file.
 #include <gtest/gtest.h>
 
-#include "drillset/settingsfile.h"
-#include "screenlib/packedline.h"
+#include "store/settingsfile.h"
+#include "store/packedline.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
 #include "tools/settingsimage.h"
