@@ -28,6 +28,9 @@ enum class Kept {
 };
 Kept kept = Kept::Nothing;
 std::vector<Byte> written;
+// What a save of the settings as loaded gives: not always the bytes loaded (a
+// file whose lines lie otherwise is rewritten once), and not an edit.
+std::vector<Byte> unedited;
 
 std::string RecoveryName() { return RecoveryNameOf(LoadedSettings().name); }
 
@@ -147,7 +150,7 @@ void KeepRecovery() {
   if (kept == Kept::Offered) return;
   const std::vector<Byte> image = ImageWithPendingEdits();
   const std::string name = RecoveryName();
-  if (image == LoadedSettings().bytes) {
+  if (image == unedited) {
     // Back to the file as loaded: nothing is unsaved.
     if (kept == Kept::Written) RemoveFile(name);
     kept = Kept::Nothing;
@@ -174,6 +177,10 @@ void ForgetRecovery() {
 void OfferRecovery() {
   kept = Kept::Nothing;
   written.clear();
+  {
+    const SavedRecords records;
+    unedited = SaveSettingsToImage().bytes;
+  }
   const std::string name = RecoveryName();
   BlockFile recovered;
   recovered.name = name;

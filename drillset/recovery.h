@@ -7,10 +7,11 @@
 // settings file does. It is written as the save writes (complete beside it,
 // then renamed into place) with the settings file's mode and owner:
 // - after RecoveryIdleMs without a key, when the edits differ from both the
-//   file loaded and what it last held;
+//   settings as loaded and what it last held;
 // - when the run is ended from outside (the terminal went away, SIGHUP,
 //   SIGTERM, SIGQUIT), which then ends the program;
-// and removed by a save, and when the edits come back to the file loaded.
+// and removed by a save, and when the edits come back to the settings as
+// loaded.
 // The settings file itself is never touched by any of this.
 #pragma once
 

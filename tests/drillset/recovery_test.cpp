@@ -16,6 +16,7 @@
 #include "screenlib/keys.h"
 #include "screenlib/libstate.h"
 #include "tests/drillset/smallsettings.h"
+#include "tests/support/hebrewfile.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 
@@ -252,6 +253,18 @@ TEST_F(RecoveryTest, AnEndWithNothingUnsavedWritesNothing) {
   EXPECT_NE(end.report.find("the terminal went away"), std::string::npos) << end.report;
   EXPECT_FALSE(RecoveryExists());
   EXPECT_EQ(ReadFileImage("HEBREW.FIL"), original);
+}
+
+// A file whose lines a save would place otherwise is rewritten by the first
+// save even unedited; that is not an edit to keep.
+TEST_F(RecoveryTest, ASettingsFileASaveWouldRewriteIsNoUnsavedEdit) {
+  const HebrewFile sample = SampleHebrewFile();
+  sample.Write();
+  const RunEnd end = Run([](ScriptConsole& s) { s.Idle().Text("x").Idle().EndRun(SIGHUP); });
+  EXPECT_EQ(end.code, 128 + SIGHUP);
+  EXPECT_NE(end.report.find("nothing was left unsaved"), std::string::npos) << end.report;
+  EXPECT_FALSE(RecoveryExists());
+  EXPECT_EQ(ReadFileImage("HEBREW.FIL"), sample.bytes);
 }
 
 // The recovery file of a run that typed into the first panel.
