@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drillset/pendingedit.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
@@ -69,8 +70,10 @@ void PickColour(int which, Byte& attr, int x, int y, std::string_view label) {
   SetColour(Colour::Text);
   int fg = (attr % 16) + 16 * (attr / 128);
   int bg = (attr / 16) % 8;
+  auto chosen = [&fg, &bg] { return static_cast<Byte>(128 * (fg / 16) + (fg % 16) + 16 * bg); };
   {
     ScreenGuard guard;
+    const PendingEdit pending([&attr, &chosen] { attr = chosen(); });
     ClearArea(ColourPickerArea.x, ColourPickerArea.y, ColourPickerArea.w, ColourPickerArea.h);
     if (which == 0 || which == 1) DrawSwatchRow(ForegroundSwatchRow, " Forground  : ", foregrounds);
     if (which == 0 || which == 2) DrawSwatchRow(BackgroundSwatchRow, " Background : ", backgrounds);
@@ -108,6 +111,6 @@ void PickColour(int which, Byte& attr, int x, int y, std::string_view label) {
   }
   // Esc keeps the choice as Enter does; the label shows it over the screen
   // the picker gave back.
-  attr = static_cast<Byte>(128 * (fg / 16) + (fg % 16) + 16 * bg);
+  attr = chosen();
   WriteLabel(text, x, y, fg, bg);
 }

@@ -36,17 +36,28 @@ the help page of the menu item highlighted last):
                    F7 delete a row; F8 insert a row; PgUp/PgDn turn the help
                    page's pages; F10 or Esc leave, keeping the edits
 )"
-                         // Undo and redo (Alt+U, Alt+E), leaving without saving (Alt+Q)
-                         // and the recovery file: their lines go here.
-                         R"(  Any screen       Ctrl+Z suspends; Ctrl+C does not end the program
+                         // Undo and redo (Alt+U, Alt+E) and leaving without saving
+                         // (Alt+Q): their lines go here.
+                         R"(  Unsaved edits    at the start, after a run that ended otherwise: Continue,
+                   Discard or Later (a first letter or Right/Left, Enter; Esc
+                   later)
+  Any screen       Ctrl+Z suspends; Ctrl+C does not end the program
+
+A run ended otherwise (its terminal gone, SIGHUP, SIGTERM, SIGQUIT) keeps
+its unsaved edits, the page or field being edited included, in
+HEBREW.FIL.recover, brought up to date also after 3 s without a key; the
+next start offers them. HEBREW.FIL is not touched; a save removes the file.
 
 Environment: DRILL_CODEPAGE (862 or 437) chooses how the screen shows the
 bytes 0x80..0x9A.
-Exit status: 0 after a normal end, 2 after a wrong argument, and after a
-file error the run-time error number (2 not found, 5 access denied, 100 read
-past the end, 101 write failed).
+Exit status: 0 after a normal end, 2 after a wrong argument, after a file
+error the run-time error number (2 not found, 5 access denied, 100 read past
+the end, 101 write failed), and 128 + the signal after an end from outside
+(129 a hang-up or a terminal gone, 131 SIGQUIT, 143 SIGTERM).
 See drillset(1), section KEYS, for every key on every screen.
 )"};
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(usage, argc, argv, RunDrillset, true, PrepareDrillset); }
+int main(int argc, char** argv) {
+  return RunProgram(usage, argc, argv, RunDrillset, true, PrepareDrillset, OutsideEnd::InOrder);
+}

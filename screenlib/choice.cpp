@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int ChoiceListCount = 10;
+constexpr int ChoiceListCount = 11;
 constexpr int ChoicesPerList = 11;
 
-// Lists 1..10 at [0..9]; a list ends at its first empty text.
+// Lists 1..11 at [0..10]; a list ends at its first empty text.
 constexpr std::array<std::array<std::string_view, ChoicesPerList>, ChoiceListCount> choiceLists = {{
     {"Yes", "No"},
     {"Printer", "File"},
@@ -24,6 +24,7 @@ constexpr std::array<std::array<std::string_view, ChoicesPerList>, ChoiceListCou
     {"Quit now", "Continue"},
     {"Normal", "Alternate"},
     {"Left to right", "Right to left"},
+    {"Continue", "Discard", "Later"},  // drillset: the edits an earlier run kept
 }};
 
 std::string_view ChoiceView(int list, int n) {

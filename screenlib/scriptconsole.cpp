@@ -3,11 +3,28 @@
 RawKey ScriptConsole::WaitKey() {
   shots.emplace_back();
   SaveScreen(shots.back());
+  while (!keys.empty() && keys.front().kind == KeyWait::Kind::Idle) keys.pop_front();
   if (keys.empty()) ScriptEnded();
   ScriptKey k = keys.front();
   keys.pop_front();
+  if (k.kind != KeyWait::Kind::Key) RunError(5, "the script ended the run where no end was awaited");
   lastPaste_ = k.paste;
   return k.key;
+}
+
+// Keys go through WaitKey, which tests may override.
+KeyWait ScriptConsole::WaitKeyFor(int ms) {
+  // An idle pause means nothing to a wait without a limit.
+  while (!keys.empty() && keys.front().kind == KeyWait::Kind::Idle && ms < 0) keys.pop_front();
+  if (keys.empty() || keys.front().kind == KeyWait::Kind::Key) return {KeyWait::Kind::Key, WaitKey(), 0};
+  const ScriptKey step = keys.front();
+  keys.pop_front();
+  // The end is a wait of its own, with its shot; the wait after a pause takes it.
+  if (step.kind == KeyWait::Kind::RunEnds) {
+    shots.emplace_back();
+    SaveScreen(shots.back());
+  }
+  return {step.kind, step.key, step.signal};
 }
 
 void ScriptConsole::DropRestOfPaste() {
@@ -38,6 +55,16 @@ ScriptConsole& ScriptConsole::Text(std::string_view text) {
 
 ScriptConsole& ScriptConsole::Scan(Byte scan) {
   keys.push_back({{0, scan}});
+  return *this;
+}
+
+ScriptConsole& ScriptConsole::Idle() {
+  keys.push_back({{}, 0, KeyWait::Kind::Idle, 0});
+  return *this;
+}
+
+ScriptConsole& ScriptConsole::EndRun(int signal) {
+  keys.push_back({{}, 0, KeyWait::Kind::RunEnds, signal});
   return *this;
 }
 

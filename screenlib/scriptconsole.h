@@ -12,10 +12,13 @@
 #include "store/console.h"
 #include "screenlib/keys.h"
 
-// A queued key, and the paste it belongs to (0: typed).
+// A queued key, and the paste it belongs to (0: typed); or what else a key
+// wait can give (kind), with its signal.
 struct ScriptKey {
   RawKey key;
   int paste = 0;
+  KeyWait::Kind kind = KeyWait::Kind::Key;
+  int signal = 0;
 };
 
 class ScriptConsole : public ConsoleBackend {
@@ -33,10 +36,16 @@ class ScriptConsole : public ConsoleBackend {
   std::vector<ScreenCopy> shots;
 
   void Present(const Byte*, int, int) override { ++presents; }
-  bool KeyAvailable() override { return typeAhead && !keys.empty(); }
+  bool KeyAvailable() override {
+    return typeAhead && !keys.empty() && keys.front().kind == KeyWait::Kind::Key;
+  }
   // Copies the screen, then hands out the next key; with none left, calls
   // ScriptEnded, which must not return.
   RawKey WaitKey() override;
+  // The same; a wait with a limit gives the queued Idle at once, whatever the
+  // limit, and a wait without one skips it. RunEnds is given to any wait
+  // (and ends a WaitKey with run-time error 5).
+  KeyWait WaitKeyFor(int ms) override;
   bool LastKeyPasted() override { return lastPaste_ != 0; }
   void DropRestOfPaste() override;
   void Bell() override { ++bells; }
@@ -54,6 +63,10 @@ class ScriptConsole : public ConsoleBackend {
   // Queues text as a terminal pastes it: its bytes as typed characters, each
   // line break (CR, LF or both) as Enter, all marked as one paste.
   ScriptConsole& Paste(std::string_view text);
+  // Queues the idle time of a wait with a limit (the user pauses), and the
+  // end of the run from outside (signal 0: the terminal went away).
+  ScriptConsole& Idle();
+  ScriptConsole& EndRun(int signal);
 
  private:
   int pastes_ = 0;

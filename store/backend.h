@@ -11,6 +11,16 @@ struct RawKey {
   std::uint8_t scan = 0;
 };
 
+// What a wait for a key gave: a key; the time allowed, passed without one; or
+// the end of the run: the terminal went away, or a signal asked the program
+// to end, and no key will come.
+struct KeyWait {
+  enum class Kind { Key, Idle, RunEnds };
+  Kind kind = Kind::Key;
+  RawKey key;
+  int signal = 0;  // RunEnds: the signal, 0 when the terminal went away
+};
+
 class ConsoleBackend {
  public:
   virtual ~ConsoleBackend() = default;
@@ -19,6 +29,9 @@ class ConsoleBackend {
   virtual void Present(const std::uint8_t* cells, int cursorX, int cursorY) = 0;
   virtual bool KeyAvailable() = 0;  // never blocks
   virtual RawKey WaitKey() = 0;     // blocks until a key
+  // Waits at most ms for a key (below 0: without limit). Only a backend that
+  // ends runs in order reports RunEnds; this one waits without limit.
+  virtual KeyWait WaitKeyFor(int /*ms*/) { return {KeyWait::Kind::Key, WaitKey(), 0}; }
   // Whether the last key WaitKey gave came from a paste (the terminal's
   // bracketed paste).
   virtual bool LastKeyPasted() { return false; }

@@ -1,6 +1,7 @@
 #include "store/console.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -142,13 +143,70 @@ void NewLine() {
   LineFeed();
 }
 
+namespace {
+RunEndRoutine runEndRoutine = nullptr;
+IdleRoutine idleRoutine = nullptr;
+int idleAfterMs = 0;
+bool runEnded = false;
+int endSignal = 0;
+std::string endReport;
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGHUP:
+      return "a hang-up (SIGHUP)";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+[[noreturn]] void EndTheRun() {
+  // Once: the routine's own key reads, if any, end at once, and so does every
+  // read after, with the same report.
+  if (!runEnded) {
+    runEnded = true;
+    endReport = endSignal == 0 ? "the terminal went away" : "ended by " + SignalName(endSignal);
+    if (runEndRoutine) {
+      const std::string note = runEndRoutine(endSignal);
+      if (!note.empty()) endReport += "; " + note;
+    }
+  }
+  throw ProgramHalt{128 + (endSignal == 0 ? SIGHUP : endSignal), endReport, true};
+}
+
+RawKey AwaitKey(ConsoleBackend& b) {
+  if (runEnded) EndTheRun();
+  bool idled = false;
+  for (;;) {
+    const KeyWait w = b.WaitKeyFor(idleRoutine && !idled ? idleAfterMs : -1);
+    if (w.kind == KeyWait::Kind::Key) return w.key;
+    if (w.kind == KeyWait::Kind::RunEnds) {
+      endSignal = w.signal;
+      EndTheRun();
+    }
+    idled = true;
+    if (idleRoutine) idleRoutine();
+  }
+}
+}  // namespace
+
+void SetRunEndRoutine(RunEndRoutine routine) { runEndRoutine = routine; }
+void SetKeyWaitIdle(int idleMs, IdleRoutine idle) {
+  idleAfterMs = idleMs;
+  idleRoutine = idle;
+}
+
 bool KeyWaiting() { return scanPending || (backend && backend->KeyAvailable()); }
 
 namespace {
 RawKey WaitForKey() {
   PresentScreen();
   if (!backend) RunError(5, "no keyboard is attached to the console");
-  return backend->WaitKey();
+  return AwaitKey(*backend);
 }
 }  // namespace
 
@@ -237,4 +295,10 @@ void InitConsole() {
   lastKeyPasted = false;
   diskErrorHook = DefaultDiskErrorHook;
   presented = false;
+  runEndRoutine = nullptr;
+  idleRoutine = nullptr;
+  idleAfterMs = 0;
+  runEnded = false;
+  endSignal = 0;
+  endReport.clear();
 }

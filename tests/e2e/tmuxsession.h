@@ -57,6 +57,9 @@ struct TmuxSession {
   bool WaitForBells(int count, int timeoutMs = 2000);
   // Resizes the pane, as a user resizing the terminal window.
   void Resize(int columns, int rows);
+  // Kills the pane and its terminal, as closing the window or losing the
+  // connection does: the program gets a hang-up and its terminal is gone.
+  void KillPane();
 
   std::string socketName;
   std::string configDir;
