@@ -16,6 +16,7 @@
 struct ScriptKey {
   RawKey key;
   int paste = 0;
+  MouseEvent mouse{};  // of the mouse report {0, MouseReportScan}
 };
 
 class ScriptConsole : public ConsoleBackend {
@@ -38,6 +39,7 @@ class ScriptConsole : public ConsoleBackend {
   // ScriptEnded, which must not return.
   RawKey WaitKey() override;
   bool LastKeyPasted() override { return lastPaste_ != 0; }
+  MouseEvent LastMouse() override { return lastMouse_; }
   void DropRestOfPaste() override;
   void Bell() override { ++bells; }
   void Sleep(int ms) override { sleptMs += ms; }
@@ -54,10 +56,20 @@ class ScriptConsole : public ConsoleBackend {
   // Queues text as a terminal pastes it: its bytes as typed characters, each
   // line break (CR, LF or both) as Enter, all marked as one paste.
   ScriptConsole& Paste(std::string_view text);
+  // Queues a mouse event as the terminal reports it; Click is a press and
+  // release of the left button on the cell, Drag a move with it held, Wheel
+  // a turn up (or down) over the cell.
+  ScriptConsole& Mouse(const MouseEvent& event);
+  ScriptConsole& Click(int x, int y);
+  ScriptConsole& Press(int x, int y);
+  ScriptConsole& Drag(int x, int y);
+  ScriptConsole& Release(int x, int y);
+  ScriptConsole& Wheel(bool up, int x = 40, int y = 10);
 
  private:
   int pastes_ = 0;
   int lastPaste_ = 0;
+  MouseEvent lastMouse_;
 
  protected:
   // The program waits for a key after the last one; the last of shots is the

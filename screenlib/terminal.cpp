@@ -70,11 +70,13 @@ class TerminalBackend : public ConsoleBackend {
     while (keys.empty()) session_->Read(true);
     RawKey k = keys.front().key;
     lastPasted_ = keys.front().pasted;
+    lastMouse_ = keys.front().mouse;
     keys.pop_front();
     return k;
   }
 
   bool LastKeyPasted() override { return lastPasted_; }
+  MouseEvent LastMouse() override { return lastMouse_; }
 
   void DropRestOfPaste() override {
     if (!session_) return;
@@ -109,6 +111,7 @@ class TerminalBackend : public ConsoleBackend {
  private:
   std::optional<TerminalSession> session_;
   bool lastPasted_ = false;
+  MouseEvent lastMouse_;
 };
 
 TerminalBackend terminalBackend;
