@@ -85,7 +85,25 @@ void PickColour(int which, Byte& attr, int x, int y, std::string_view label) {
       WriteLabel(text, x, y, fg, bg);
       int& value = active == 1 ? fg : bg;
       WriteSwatch(active, value, markBackground);
-      key = GetKeyCode();
+      // A click on a swatch of a row shown: Up or Down to its row, then
+      // that swatch; on the marked swatch of the active row, Enter.
+      int clickedRow = 0, clickedValue = 0;
+      do {
+        key = GetKeyCodeOrMouse();
+        if (key != 0) break;
+        const MouseEvent e = MouseEventRead();
+        for (int row = 1; row <= 2; ++row) {
+          if (which != 0 && which != row) continue;
+          for (int c = 0; c < (row == 1 ? foregrounds : backgrounds); ++c) {
+            if (IsClickAt(e, SwatchX(c), SwatchRow(row))) {
+              clickedRow = row;
+              clickedValue = c;
+            }
+          }
+        }
+        if (clickedRow == active && clickedValue == value) key = KeyEnter;
+      } while (key == 0 && clickedRow == 0);
+      if (key == 0 && clickedRow != active) key = clickedRow == 1 ? KeyUp : KeyDown;
       // Up and Down leave the mark, so the row that is left shows its choice.
       if (key != KeyUp && key != KeyDown) WriteSwatch(active, value, 0);
       SetColour(Colour::Text);
@@ -106,6 +124,12 @@ void PickColour(int which, Byte& attr, int x, int y, std::string_view label) {
       if (active != before) {
         BlankRowFrame(before);
         DrawRowFrame(active);
+      }
+      if (clickedRow == active && !(key == KeyEnter)) {
+        int& chosen = active == 1 ? fg : bg;
+        // The new row's old mark goes, as a Left or Right would take it.
+        if (key != 0) WriteSwatch(active, chosen, 0);
+        chosen = clickedValue;
       }
     } while (key != KeyEsc && key != KeyEnter);
   }

@@ -68,7 +68,17 @@ void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, Key
     }
     MoveCursor(column[choice], y);
     PutText(text);
-    GetKey(key);
+    // A click on an option selects it, on the selected one it is Enter.
+    int clicked = -1;
+    do {
+      GetKeyOrMouse(key);
+      if (key != 0) break;
+      const MouseEvent e = MouseEventRead();
+      for (int n = 0; n <= last; ++n) {
+        if (IsClickAt(e, column[n], y, static_cast<int>(ChoiceView(list, n).size()))) clicked = n;
+      }
+      if (clicked == choice) key = KeyEnter;
+    } while (key == 0 && clicked < 0);
     MoveCursor(column[choice], y);
     SetColour(Colour::Text);
     PutText(text);
@@ -77,7 +87,9 @@ void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, Key
       PutText(RepeatChar(' ', static_cast<int>(text.size())));
     }
 
-    if (key == KeyRight || key == ' ') {
+    if (key == 0) {
+      choice = clicked;
+    } else if (key == KeyRight || key == ' ') {
       choice = next(choice);
     } else if (key == KeyLeft) {
       choice = choice == 0 ? last : choice - 1;

@@ -3,16 +3,23 @@
 #include "screenlib/colours.h"
 #include "screenlib/helppage.h"
 
-void GetKey(KeyCode& key) {
+namespace {
+
+// A key as GetKey gives it; with mouse, a mouse event for the screen gives 0.
+void ReadKey(KeyCode& key, bool mouse) {
   int x = CursorX(), y = CursorY();
   int colour = currentColour;
-  do {
-    key = GetKeyCode();
-    if (key == KeyF1) {
-      ShowHelpPage();
-      key = 0;
-    }
+  for (;;) {
+    key = mouse ? GetKeyCodeOrMouse() : GetKeyCode();
+    const bool help = key == KeyF1;
+    if (help) ShowHelpPage();
     SetColour(colour);
     MoveCursor(x, y);
-  } while (key == 0);
+    if (!help) return;
+  }
 }
+
+}  // namespace
+
+void GetKey(KeyCode& key) { ReadKey(key, false); }
+void GetKeyOrMouse(KeyCode& key) { ReadKey(key, true); }

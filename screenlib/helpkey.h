@@ -8,3 +8,6 @@
 // The next key but F1, which shows the current help page; the cursor and the
 // colour are as they were before it.
 void GetKey(KeyCode& key);
+// The same for a screen that takes the mouse: 0 for a mouse event, which
+// MouseEventRead() tells (see GetKeyCodeOrMouse).
+void GetKeyOrMouse(KeyCode& key);

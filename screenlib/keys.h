@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "screenlib/areas.h"
 #include "store/console.h"
 #include "store/settings.h"
 
@@ -34,3 +35,20 @@ Byte TranslateKey(Byte ch);
 const KeyboardDef* UsableKeyboard(int n);
 // The writing direction of keyboard n; left to right for no usable keyboard.
 bool KeyboardLeftToRight(int n);
+
+// --- The mouse ----------------------------------------------------------------
+// A press of the left button on a box of the function-key bar shown on the
+// screen reads as that box's key (F1..F10, Esc) wherever a key is read; every
+// other mouse event is passed by in silence, except by the screens that read
+// with GetKeyCodeOrMouse: there a press or drag of the left button, or a turn
+// of the wheel, returns 0 and MouseEventRead() tells it.
+KeyCode GetKeyCodeOrMouse();
+// The key of the function-key bar box shown at the cell, or 0 where the
+// screen shows no box of the bar there (covered, or never drawn).
+KeyCode KeyBarKeyAt(int x, int y);
+// A press of the left button, and where it is.
+bool IsClick(const MouseEvent& e);
+bool IsClickIn(const MouseEvent& e, const Area& a);
+bool IsClickAt(const MouseEvent& e, int x, int y, int width = 1);
+// The wheel as the page keys: up PgUp, down PgDn; 0 for any other event.
+KeyCode WheelPageKey(const MouseEvent& e);

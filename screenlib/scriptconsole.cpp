@@ -9,6 +9,7 @@ RawKey ScriptConsole::WaitKey() {
   keys.pop_front();
   if (k.kind != KeyWait::Kind::Key) RunError(5, "the script ended the run where no end was awaited");
   lastPaste_ = k.paste;
+  lastMouse_ = k.mouse;
   return k.key;
 }
 
@@ -79,4 +80,27 @@ Byte ScanOf(KeyCode key) {
 ScriptConsole& ScriptConsole::Key(KeyCode key) {
   if (key >= 236) return Scan(ScanOf(key));
   return Char(key);
+}
+
+ScriptConsole& ScriptConsole::Mouse(const MouseEvent& event) {
+  keys.push_back({{0, MouseReportScan}, 0, KeyWait::Kind::Key, 0, event});
+  return *this;
+}
+
+namespace {
+MouseEvent EventAt(MouseEvent::Kind kind, int x, int y) {
+  MouseEvent e;
+  e.kind = kind;
+  e.x = static_cast<std::uint8_t>(x);
+  e.y = static_cast<std::uint8_t>(y);
+  return e;
+}
+}  // namespace
+
+ScriptConsole& ScriptConsole::Press(int x, int y) { return Mouse(EventAt(MouseEvent::Kind::Press, x, y)); }
+ScriptConsole& ScriptConsole::Drag(int x, int y) { return Mouse(EventAt(MouseEvent::Kind::Drag, x, y)); }
+ScriptConsole& ScriptConsole::Release(int x, int y) { return Mouse(EventAt(MouseEvent::Kind::Release, x, y)); }
+ScriptConsole& ScriptConsole::Click(int x, int y) { return Press(x, y).Release(x, y); }
+ScriptConsole& ScriptConsole::Wheel(bool up, int x, int y) {
+  return Mouse(EventAt(up ? MouseEvent::Kind::WheelUp : MouseEvent::Kind::WheelDown, x, y));
 }

@@ -19,6 +19,7 @@ struct ScriptKey {
   int paste = 0;
   KeyWait::Kind kind = KeyWait::Kind::Key;
   int signal = 0;
+  MouseEvent mouse{};  // of the mouse report {0, MouseReportScan}
 };
 
 class ScriptConsole : public ConsoleBackend {
@@ -47,6 +48,7 @@ class ScriptConsole : public ConsoleBackend {
   // (and ends a WaitKey with run-time error 5).
   KeyWait WaitKeyFor(int ms) override;
   bool LastKeyPasted() override { return lastPaste_ != 0; }
+  MouseEvent LastMouse() override { return lastMouse_; }
   void DropRestOfPaste() override;
   void Bell() override { ++bells; }
   void Sleep(int ms) override { sleptMs += ms; }
@@ -67,10 +69,20 @@ class ScriptConsole : public ConsoleBackend {
   // end of the run from outside (signal 0: the terminal went away).
   ScriptConsole& Idle();
   ScriptConsole& EndRun(int signal);
+  // Queues a mouse event as the terminal reports it; Click is a press and
+  // release of the left button on the cell, Drag a move with it held, Wheel
+  // a turn up (or down) over the cell.
+  ScriptConsole& Mouse(const MouseEvent& event);
+  ScriptConsole& Click(int x, int y);
+  ScriptConsole& Press(int x, int y);
+  ScriptConsole& Drag(int x, int y);
+  ScriptConsole& Release(int x, int y);
+  ScriptConsole& Wheel(bool up, int x = 40, int y = 10);
 
  private:
   int pastes_ = 0;
   int lastPaste_ = 0;
+  MouseEvent lastMouse_;
 
  protected:
   // The program waits for a key after the last one; the last of shots is the

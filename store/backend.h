@@ -20,6 +20,17 @@ struct KeyWait {
   RawKey key;
   int signal = 0;  // RunEnds: the signal, 0 when the terminal went away
 };
+// A mouse event of the terminal's, on a cell of the 80x25 screen. It comes
+// through the key stream as the reserved report {0, MouseReportScan}, a scan
+// code no PC key has, and the console keeps the event for the screens to ask.
+struct MouseEvent {
+  enum class Kind : std::uint8_t { None, Press, Release, Drag, WheelUp, WheelDown };
+  Kind kind = Kind::None;
+  std::uint8_t button = 0;  // 0 left, 1 middle, 2 right (press, release, drag)
+  std::uint8_t x = 0, y = 0;  // screen column and row, 1-based
+  bool shift = false, alt = false, ctrl = false;
+};
+constexpr std::uint8_t MouseReportScan = 0xFF;
 
 class ConsoleBackend {
  public:
@@ -35,6 +46,9 @@ class ConsoleBackend {
   // Whether the last key WaitKey gave came from a paste (the terminal's
   // bracketed paste).
   virtual bool LastKeyPasted() { return false; }
+  // The mouse event of the last key WaitKey gave, where that was the mouse
+  // report.
+  virtual MouseEvent LastMouse() { return {}; }
   // Drops what is left of the paste the last key came from: its keys that
   // have arrived and those still to come. One bell when anything is dropped.
   virtual void DropRestOfPaste() {}

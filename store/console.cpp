@@ -22,6 +22,7 @@ int cursorX = 1, cursorY = 1;  // screen coordinates
 bool scanPending = false;
 Byte pendingScan = 0;
 bool lastKeyPasted = false;
+MouseEvent lastMouse;
 ConsoleBackend* backend = nullptr;
 bool presented = false;
 DiskErrorHook diskErrorHook = DefaultDiskErrorHook;
@@ -219,6 +220,13 @@ Byte ReadKeyReport(Byte announce) {
     return pendingScan;
   }
   RawKey k = WaitForKey();
+  // A mouse event is kept for MouseEventRead; the character device knows
+  // no mouse, so ReadKbdChar waits on for a key.
+  while (k.ch == 0 && k.scan == MouseReportScan) {
+    lastMouse = backend->LastMouse();
+    if (announce == 0) break;
+    k = WaitForKey();
+  }
   lastKeyPasted = backend->LastKeyPasted();
   if (k.ch != 0) return k.ch;
   scanPending = true;
@@ -231,6 +239,8 @@ Byte ReadRawKey() { return ReadKeyReport(0); }
 Byte ReadKbdChar() { return ReadKeyReport(27); }
 
 bool LastKeyPasted() { return lastKeyPasted; }
+
+MouseEvent MouseEventRead() { return lastMouse; }
 
 void DropRestOfPaste() {
   if (lastKeyPasted && backend) backend->DropRestOfPaste();
@@ -293,6 +303,7 @@ void InitConsole() {
   scanPending = false;
   pendingScan = 0;
   lastKeyPasted = false;
+  lastMouse = MouseEvent{};
   diskErrorHook = DefaultDiskErrorHook;
   presented = false;
   runEndRoutine = nullptr;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/backend.h"
+
 using Byte = std::uint8_t;
 
 constexpr int ScreenColumns = 80;
@@ -64,6 +66,10 @@ bool LastKeyPasted();
 // anything is dropped: a one-line field ends at a pasted line break, and the
 // rest must not land on the screens after it.
 void DropRestOfPaste();
+// The mouse: where the terminal reports it, ReadRawKey gives a mouse event as
+// 0 and then MouseReportScan (a scan code no key has), and this tells the
+// event last read so. ReadKbdChar passes mouse events by.
+MouseEvent MouseEventRead();
 
 // --- Sound and time ---------------------------------------------------------
 void Pause(int ms);

@@ -104,11 +104,13 @@ class TerminalBackend : public ConsoleBackend {
     }
     RawKey k = keys.front().key;
     lastPasted_ = keys.front().pasted;
+    lastMouse_ = keys.front().mouse;
     keys.pop_front();
     return {KeyWait::Kind::Key, k, 0};
   }
 
   bool LastKeyPasted() override { return lastPasted_; }
+  MouseEvent LastMouse() override { return lastMouse_; }
 
   void DropRestOfPaste() override {
     if (!session_) return;
@@ -143,6 +145,7 @@ class TerminalBackend : public ConsoleBackend {
  private:
   std::optional<TerminalSession> session_;
   bool lastPasted_ = false;
+  MouseEvent lastMouse_;
 };
 
 TerminalBackend terminalBackend;
