@@ -220,6 +220,7 @@ struct KeyRun {
   long long bytes = 0, keys = 0, changed = 0, minimal = 0;
   int cursorX = 1, cursorY = 1, pen = -1;
   std::vector<long long> bytesOfStep;
+  std::vector<double> cpuOfStep;  // seconds
   double cpuSeconds = 0, stepStart = 0;
   Byte presented[VisibleBytes] = {};
   Byte atLastKey[VisibleBytes] = {};
@@ -240,6 +241,7 @@ class MeasuringBackend : public ConsoleBackend {
   }
   bool KeyAvailable() override { return run.terminal->KeyAvailable(); }
   RawKey WaitKey() override;
+  MouseEvent LastMouse() override { return run.terminal->LastMouse(); }
   void Bell() override { run.terminal->Bell(); }
   void Sleep(int ms) override { run.terminal->Sleep(ms); }
   void Tone(int hz) override { run.terminal->Tone(hz); }
@@ -256,7 +258,9 @@ RawKey NextExitKey() {
 RawKey MeasuringBackend::WaitKey() {
   if (run.failed || run.finished) return NextExitKey();
   if (run.timing) {
-    run.cpuSeconds += ThreadCpuSeconds() - run.stepStart;
+    const double spent = ThreadCpuSeconds() - run.stepStart;
+    run.cpuSeconds += spent;
+    if (run.pressed) run.cpuOfStep[(run.next + run.cycle.size() - 1) % run.cycle.size()] += spent;
     run.state->PauseTiming();
   }
   long n = Drain(*run.pty);
@@ -327,6 +331,7 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
     for (const KeySpec& k : prelude) run.prelude.push_back({k.label, KeySequence(k.cap, k.fallback)});
     run.exitKeys = exitKeys;
     run.bytesOfStep.assign(run.cycle.size(), 0);
+    run.cpuOfStep.assign(run.cycle.size(), 0);
     if (Drain(pty) < 0) throw ProgramHalt{5, "the terminal's start-up output did not come back"};
     SetConsoleBackend(&measuring);
 
@@ -357,8 +362,10 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
   if (run.changed > 0) state.counters["bytes_per_cell"] = static_cast<double>(run.bytes) / static_cast<double>(run.changed);
   if (run.cycle.size() > 1) {
     const double perStep = keysDone / static_cast<double>(run.cycle.size());
-    for (std::size_t i = 0; i < run.cycle.size(); ++i)
+    for (std::size_t i = 0; i < run.cycle.size(); ++i) {
       state.counters["bytes_" + run.cycle[i].label] = static_cast<double>(run.bytesOfStep[i]) / perStep;
+      state.counters["cpu_us_" + run.cycle[i].label] = run.cpuOfStep[i] * 1e6 / perStep;
+    }
   }
 }
 

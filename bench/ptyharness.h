@@ -24,6 +24,6 @@ struct KeySpec {
 // screen (the last one repeated while it still waits).
 // Counters: bytes_per_key, minimal_bytes_per_key and bytes_vs_minimal (beside
 // a plain minimal encoding of each change), changed_cells, full_repaint_bytes,
-// cpu_us_per_key, bytes_per_cell and bytes_<label> per step.
+// cpu_us_per_key, bytes_per_cell, and bytes_<label> and cpu_us_<label> per step.
 void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const std::vector<KeySpec>& keys,
               const std::vector<KeySpec>& prelude = {}, const std::vector<RawKey>& exitKeys = {{27, 0}});

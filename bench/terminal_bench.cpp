@@ -15,6 +15,7 @@
 #include "drillset/driver.h"
 #include "drillset/keymapeditor.h"
 #include "drillset/listscreen.h"
+#include "drillset/pageeditor.h"
 #include "screenlib/colours.h"
 #include "store/console.h"
 #include "screenlib/field.h"
@@ -199,6 +200,62 @@ void BM_TerminalKeyMapGrid(benchmark::State& state) {
            {{"a", nullptr, "a"}}, {{27, 0}, {27, 0}});
 }
 
+// Painting in the page editor, paint on: each step paints one cell. F10
+// leaves the editing loop and comes back with the other painting colour, so
+// the cells painted on the way out are painted afresh on the way back, and
+// every step changes a cell in every iteration.
+void PaintScreen() {
+  StartEditorScreen();
+  DrawPageEditorFrame();
+  const Area area = PanelEditorText;
+  PageEditState state{area.x, area.y, 0x4E, true, false};
+  KeyCode key = 0;
+  do {
+    EditPage(state, area, 0, 0x1F, KeySet{KeyEsc, KeyF10}, key);
+    state.paintAttr ^= 0x5A;
+  } while (key != KeyEsc);
+}
+
+// A drag with the left button held, as an xterm reports it (SGR form), over
+// row 5 of the panel editor's text.
+std::string DragTo(int x) { return "\x1b[<32;" + std::to_string(x) + ";5M"; }
+const std::string dragSteps[] = {"\x1b[<0;43;5M", DragTo(44), DragTo(45), DragTo(46), DragTo(47),
+                                 "\x1b[<0;47;5M", DragTo(46), DragTo(45), DragTo(44), DragTo(43)};
+
+// A press, then a drag cell by cell to the right, and back after the colour
+// changes.
+void BM_TerminalPaintDrag(benchmark::State& state) {
+  RunOnPty(state, BuildSettings, PaintScreen,
+           {{"press", nullptr, dragSteps[0].c_str()},
+            {"drag1", nullptr, dragSteps[1].c_str()},
+            {"drag2", nullptr, dragSteps[2].c_str()},
+            {"drag3", nullptr, dragSteps[3].c_str()},
+            {"drag4", nullptr, dragSteps[4].c_str()},
+            {"f10_a", "kf10", "\x1b[21~"},
+            {"press_back", nullptr, dragSteps[5].c_str()},
+            {"drag_back1", nullptr, dragSteps[6].c_str()},
+            {"drag_back2", nullptr, dragSteps[7].c_str()},
+            {"drag_back3", nullptr, dragSteps[8].c_str()},
+            {"drag_back4", nullptr, dragSteps[9].c_str()},
+            {"f10_b", "kf10", "\x1b[21~"}});
+}
+
+// The same cells painted with the arrow keys, for comparison.
+void BM_TerminalPaintKeys(benchmark::State& state) {
+  RunOnPty(state, BuildSettings, PaintScreen,
+           {{"right1", "kcuf1", "\x1bOC"},
+            {"right2", "kcuf1", "\x1bOC"},
+            {"right3", "kcuf1", "\x1bOC"},
+            {"right4", "kcuf1", "\x1bOC"},
+            {"f10_a", "kf10", "\x1b[21~"},
+            {"left1", "kcub1", "\x1bOD"},
+            {"left2", "kcub1", "\x1bOD"},
+            {"left3", "kcub1", "\x1bOD"},
+            {"left4", "kcub1", "\x1bOD"},
+            {"f10_b", "kf10", "\x1b[21~"}},
+           {{"down", "kcud1", "\x1bOB"}});
+}
+
 }  // namespace
 
 // Real time decides the number of iterations: the escape delay would
@@ -209,3 +266,5 @@ BENCHMARK(BM_TerminalHelpOpenClose)->UseRealTime()->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_TerminalFieldTyping)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalFieldTypingHebrew)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalKeyMapGrid)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalPaintDrag)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalPaintKeys)->UseRealTime()->Unit(benchmark::kMicrosecond);

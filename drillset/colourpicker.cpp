@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drillset/pendingedit.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
@@ -69,8 +70,10 @@ void PickColour(int which, Byte& attr, int x, int y, std::string_view label) {
   SetColour(Colour::Text);
   int fg = (attr % 16) + 16 * (attr / 128);
   int bg = (attr / 16) % 8;
+  auto chosen = [&fg, &bg] { return static_cast<Byte>(128 * (fg / 16) + (fg % 16) + 16 * bg); };
   {
     ScreenGuard guard;
+    const PendingEdit pending([&attr, &chosen] { attr = chosen(); });
     ClearArea(ColourPickerArea.x, ColourPickerArea.y, ColourPickerArea.w, ColourPickerArea.h);
     if (which == 0 || which == 1) DrawSwatchRow(ForegroundSwatchRow, " Forground  : ", foregrounds);
     if (which == 0 || which == 2) DrawSwatchRow(BackgroundSwatchRow, " Background : ", backgrounds);
@@ -82,7 +85,25 @@ void PickColour(int which, Byte& attr, int x, int y, std::string_view label) {
       WriteLabel(text, x, y, fg, bg);
       int& value = active == 1 ? fg : bg;
       WriteSwatch(active, value, markBackground);
-      key = GetKeyCode();
+      // A click on a swatch of a row shown: Up or Down to its row, then
+      // that swatch; on the marked swatch of the active row, Enter.
+      int clickedRow = 0, clickedValue = 0;
+      do {
+        key = GetKeyCodeOrMouse();
+        if (key != 0) break;
+        const MouseEvent e = MouseEventRead();
+        for (int row = 1; row <= 2; ++row) {
+          if (which != 0 && which != row) continue;
+          for (int c = 0; c < (row == 1 ? foregrounds : backgrounds); ++c) {
+            if (IsClickAt(e, SwatchX(c), SwatchRow(row))) {
+              clickedRow = row;
+              clickedValue = c;
+            }
+          }
+        }
+        if (clickedRow == active && clickedValue == value) key = KeyEnter;
+      } while (key == 0 && clickedRow == 0);
+      if (key == 0 && clickedRow != active) key = clickedRow == 1 ? KeyUp : KeyDown;
       // Up and Down leave the mark, so the row that is left shows its choice.
       if (key != KeyUp && key != KeyDown) WriteSwatch(active, value, 0);
       SetColour(Colour::Text);
@@ -104,10 +125,16 @@ void PickColour(int which, Byte& attr, int x, int y, std::string_view label) {
         BlankRowFrame(before);
         DrawRowFrame(active);
       }
+      if (clickedRow == active && !(key == KeyEnter)) {
+        int& chosen = active == 1 ? fg : bg;
+        // The new row's old mark goes, as a Left or Right would take it.
+        if (key != 0) WriteSwatch(active, chosen, 0);
+        chosen = clickedValue;
+      }
     } while (key != KeyEsc && key != KeyEnter);
   }
   // Esc keeps the choice as Enter does; the label shows it over the screen
   // the picker gave back.
-  attr = static_cast<Byte>(128 * (fg / 16) + (fg % 16) + 16 * bg);
+  attr = chosen();
   WriteLabel(text, x, y, fg, bg);
 }

@@ -1,6 +1,7 @@
 #include "drillset/driver.h"
 
 #include "drillset/listscreen.h"
+#include "drillset/recovery.h"
 #include "drillset/sections.h"
 #include "store/settingsfile.h"
 #include "screenlib/areas.h"
@@ -42,11 +43,24 @@ void RunMainMenu() {
   } while (key != KeyEsc);
 }
 
+// A save that went well, with or without a note after it, leaves nothing
+// to recover.
+void SaveForGood() {
+  try {
+    SaveSettings();
+  } catch (const ProgramHalt& h) {
+    if (h.code == 0) ForgetRecovery();
+    throw;
+  }
+  ForgetRecovery();
+}
+
 void MainProcedure() {
   LoadSettings();
+  OfferRecovery();
   RunEditorScreens();
   ClearWindow();
-  SaveSettings();
+  SaveForGood();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drillset/pageeditor.h"
+#include "drillset/pendingedit.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
@@ -80,6 +81,17 @@ void InsertTextLine(HelpEditText& text, int y, Byte background) {
   BlankAreaRow(textArea, y, background);
 }
 
+// The text as the editor leaves it: blank lines at the end trimmed, and the
+// lines into the record.
+void StoreHelpText(HelpEditText text, HelpPageDef& help) {
+  TrimText(text, help.background, help.lineCount);
+  LineList lines;
+  lines.reserve(text.before.size() + text.after.size());
+  for (const PackedLine& line : text.before) lines.push_back(line);
+  for (const PackedLine& line : text.after) lines.push_back(line);
+  help.lines = std::move(lines);
+}
+
 }  // namespace
 
 PackedLine RemoveLine(HelpEditText& text) {
@@ -123,6 +135,14 @@ void EditHelpPage(int n) {
   HelpEditText text;
   text.after.assign(help->lines.begin(), help->lines.end());
   ShowTextPage(text, help->background);
+  // The page on the screen is not in the text while it is shown, and is
+  // while the background is picked.
+  bool onScreen = true;
+  const PendingEdit pending([&text, &onScreen, help] {
+    HelpEditText now = text;
+    if (onScreen) StoreTextPage(now);
+    StoreHelpText(std::move(now), *help);
+  });
 
   // The cursor starts left of the text; the first step puts it on column 3.
   PageEditState state{textArea.x - 1, textArea.y, ColourAt(Colour::Text)->attr, false, true};
@@ -160,6 +180,7 @@ void EditHelpPage(int n) {
       ShowTextPage(text, help->background);
     } else if (key == KeyF4) {
       StoreTextPage(text);
+      onScreen = false;
       std::int16_t lineCount = 0;  // the stored count is set with the lines, at the end
       TrimText(text, help->background, lineCount);
       const Byte old = help->background;
@@ -172,6 +193,7 @@ void EditHelpPage(int n) {
         while (text.before.size() < static_cast<size_t>(pageRows) * static_cast<size_t>(pageNumber - 1))
           text.before.push_back(BlankLine(help->background));
       ShowTextPage(text, help->background);
+      onScreen = true;
     } else if (key == KeyF7) {
       DeleteTextLine(text, y, help->background);
       changed = true;
@@ -183,9 +205,5 @@ void EditHelpPage(int n) {
 
   if (!changed) return;
   StoreTextPage(text);
-  TrimText(text, help->background, help->lineCount);
-  const size_t count = text.before.size() + text.after.size();
-  help->lines = std::move(text.before);
-  help->lines.reserve(count);
-  for (PackedLine& line : text.after) help->lines.push_back(std::move(line));
+  StoreHelpText(std::move(text), *help);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "drillset/keymapeditor.h"
+#include "drillset/pendingedit.h"
 #include "drillset/promptrow.h"
 #include "screenlib/areas.h"
 #include "screenlib/choice.h"
@@ -35,6 +36,11 @@ struct PairField {
 void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
   ShowPromptLine("");
   int field = 1;
+  // The field being typed into is stored as its end would store it.
+  const PendingEdit pending([&fields, &field] {
+    std::string typed;
+    if ((field == 1 || field == 2) && FieldTextNow(typed)) fields[field - 1].store(typed);
+  });
   do {
     PairField& f = fields[field - 1];
     MoveCursor(f.labelX, PromptRow);
@@ -158,6 +164,9 @@ void EditKeyboardKind(std::int16_t& kind, KeyCode& key) {
   // highlighted.
   const int openedOn = kind == 2 ? 1 : 0;
   int option = openedOn;
+  const PendingEdit pending([&kind, &option, openedOn] {
+    if (option != openedOn) kind = static_cast<std::int16_t>(option + 1);
+  });
   ChooseOption(kindChoices, 19, PromptRow, 0, 0, option, key, KeySet{KeyEnter, KeyEsc});
   if (option != openedOn) kind = static_cast<std::int16_t>(option + 1);
 }

@@ -35,6 +35,33 @@ void ShowMappedKey(const KeyPosition& e, KeyCode key, const CharMap& charMap) {
   PutGlyphs(std::string{' ', static_cast<char>(charMap[key])});
 }
 
+// The grid cell a click is on, if any.
+bool ClickedGridCell(const MouseEvent& e, GridCell& c) {
+  if (IsClickAt(e, gridX, noAssignmentRow + gridY, 22)) {
+    c = {0, noAssignmentRow};
+    return true;
+  }
+  for (int row = 0; row <= lastCharRow; ++row) {
+    for (int col = 0; col < (row == lastCharRow ? lastColumnOfLastRow + 1 : gridColumns); ++col) {
+      if (IsClickAt(e, gridX + 2 * col, row + gridY)) {
+        c = {col, row};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The key of the picture a click is on (either cell its highlight covers):
+// the shifted character on the upper row, the other on the lower.
+KeyCode ClickedPictureKey(const MouseEvent& e) {
+  for (const KeyPosition& p : keyPositions) {
+    if (IsClickAt(e, p.x + pictureDx - 1, p.y + pictureDy, 2)) return p.shifted;
+    if (IsClickAt(e, p.x + pictureDx - 1, p.y + pictureDy + 1, 2)) return p.unshifted;
+  }
+  return 0;
+}
+
 void MoveOnGrid(GridCell& c, KeyCode k) {
   if (k == KeyUp) --c.row;
   if (k == KeyDown) ++c.row;
@@ -54,9 +81,22 @@ void ChooseOnGrid(GridCell& c, KeyCode key, CharMap& charMap) {
   do {
     SetColour(Colour::Bar);
     ShowGridCell(c.col, c.row);
-    k = GetKeyCode();
+    // A click on a cell moves the highlight there, on the highlighted one
+    // it is Enter.
+    GridCell clicked;
+    bool moved = false;
+    do {
+      k = GetKeyCodeOrMouse();
+      if (k != 0) break;
+      moved = ClickedGridCell(MouseEventRead(), clicked);
+      if (moved && (clicked.row == noAssignmentRow ? c.row == noAssignmentRow
+                                                   : clicked.row == c.row && clicked.col == c.col))
+        k = KeyEnter;
+    } while (k == 0 && !moved);
     SetColour(Colour::Text);
     ShowGridCell(c.col, c.row);
+    // (The no-assignment row keeps the column, as Down to it does.)
+    if (k == 0) c = clicked.row == noAssignmentRow ? GridCell{c.col, noAssignmentRow} : clicked;
     MoveOnGrid(c, k);
   } while (k != KeyEnter && k != KeyEsc);
   if (k == KeyEnter) charMap[key] = static_cast<Byte>(GridCode(c));
@@ -95,7 +135,10 @@ void EditKeyMap(CharMap& charMap, KeyCode& key) {
     const KeyPosition* e = nullptr;
     do {
       ShowPromptLine("Press key to redefine or [RETURN] to end edit.");
-      GetKey(key);
+      do {
+        GetKeyOrMouse(key);
+        if (key == 0) key = ClickedPictureKey(MouseEventRead());
+      } while (key == 0);
       e = KeyOnPicture(key);
     } while (!e && key != KeyEnter && !(key == KeyEsc && !KeyWaiting()));
     if (key == KeyEnter || key == KeyEsc) break;

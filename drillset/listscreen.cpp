@@ -105,14 +105,26 @@ void SelectRow(ListKind listKind, const ListPage& page, const KeySet& accepted, 
       PutText(Padded(row->caption, rowWidth));
       SetColour(Colour::Text);
     }
-    GetKey(key);
+    // A click on a row moves the bar there, on the bar's row it is Enter.
+    int clicked = 0;
+    do {
+      GetKeyOrMouse(key);
+      if (key != 0) break;
+      const MouseEvent e = MouseEventRead();
+      for (int i = 1; i <= page.count; ++i) {
+        if (IsClickAt(e, ListArea.x, ListArea.Row(i), rowWidth)) clicked = i;
+      }
+      if (clicked == selected) key = KeyEnter;
+    } while (key == 0 && clicked == 0);
     if (row) {
       SetColour(Colour::Text);
       MoveCursor(ListArea.x, ListArea.Row(selected));
       PutText(std::string(rowWidth, ' '));
       DrawRow(listKind, *row, ListArea.Row(selected));
     }
-    if (key == KeyUp) {
+    if (key == 0) {
+      selected = clicked;
+    } else if (key == KeyUp) {
       if (selected > 1) {
         --selected;
       } else {

@@ -39,17 +39,38 @@ the help page of the menu item highlighted last):
                    system clipboard, where the terminal takes it), Alt+X cut
                    it, Alt+V paste the last block at the cursor
 )"
-                         // Undo and redo (Alt+U, Alt+E), leaving without saving (Alt+Q)
-                         // and the recovery file: their lines go here.
-                         R"(  Any screen       Ctrl+Z suspends; Ctrl+C does not end the program
+                         // Undo and redo (Alt+U, Alt+E) and leaving without saving
+                         // (Alt+Q): their lines go here.
+                         R"(  Unsaved edits    at the start, after a run that ended otherwise: Continue,
+                   Discard or Later (a first letter or Right/Left, Enter; Esc
+                   later)
+  Any screen       Ctrl+Z suspends; Ctrl+C does not end the program
+
+A run ended otherwise (its terminal gone, SIGHUP, SIGTERM, SIGQUIT) keeps
+its unsaved edits, the page or field being edited included, in
+HEBREW.FIL.recover, brought up to date also after 3 s without a key; the
+next start offers them. HEBREW.FIL is not touched; a save removes the file.
+
+The mouse, where the terminal reports it, does what keys do: a click on a
+menu item, a list row or an option selects it, and on the selected one is
+Enter; a click on a box of the bar (or on Esc) is that key; a click picks a
+swatch of the colour picker, a key of the picture or a cell of the grid in
+the key assignments; in the panel and help page editors a click places the
+cursor, a drag with painting on paints every cell it crosses, and the wheel
+turns help pages (PgUp/PgDn), as in the help viewer. Other clicks do nothing.
+Shift with the mouse selects text in most terminals; DRILL_MOUSE=0 leaves the
+mouse to the terminal.
 
 Environment: DRILL_CODEPAGE (862 or 437) chooses how the screen shows the
-bytes 0x80..0x9A.
-Exit status: 0 after a normal end, 2 after a wrong argument, and after a
-file error the run-time error number (2 not found, 5 access denied, 100 read
-past the end, 101 write failed).
+bytes 0x80..0x9A; DRILL_MOUSE=0 turns the mouse off.
+Exit status: 0 after a normal end, 2 after a wrong argument, after a file
+error the run-time error number (2 not found, 5 access denied, 100 read past
+the end, 101 write failed), and 128 + the signal after an end from outside
+(129 a hang-up or a terminal gone, 131 SIGQUIT, 143 SIGTERM).
 See drillset(1), section KEYS, for every key on every screen.
 )"};
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(usage, argc, argv, RunDrillset, true, PrepareDrillset); }
+int main(int argc, char** argv) {
+  return RunProgram(usage, argc, argv, RunDrillset, true, PrepareDrillset, OutsideEnd::InOrder);
+}

@@ -1,6 +1,7 @@
 #include "drillset/pageeditor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -94,6 +95,43 @@ int TextEnd(int y, int start, int end, int dir) {
   return next;
 }
 
+// The mouse in the area: a press places the cursor on its cell and starts
+// a drag; a drag from there goes to each cell it reaches along the line from
+// the cursor (clamped into the area), and with paint on every cell it
+// crosses takes the colour, as the cursor keys would give them. A press
+// outside the area is ignored, and so is the drag that follows it.
+void PointAt(PageEditState& state, const Area& area, const MouseEvent& e, bool& dragging) {
+  if (e.button != 0) return;
+  if (e.kind == MouseEvent::Kind::Press) {
+    dragging = IsClickIn(e, area);
+    if (dragging) {
+      state.x = e.x;
+      state.y = e.y;
+    }
+    return;
+  }
+  if (e.kind != MouseEvent::Kind::Drag || !dragging) return;
+  const int toX = std::clamp(static_cast<int>(e.x), area.x, area.Right());
+  const int toY = std::clamp(static_cast<int>(e.y), area.y, area.Bottom());
+  int x = state.x, y = state.y;
+  const int dx = std::abs(toX - x), dy = -std::abs(toY - y), sx = x < toX ? 1 : -1, sy = y < toY ? 1 : -1;
+  for (int err = dx + dy; x != toX || y != toY;) {
+    if (state.paint) Cell(x, y)[1] = state.paintAttr;
+    const int twice = 2 * err;
+    if (twice >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (twice <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  // The last cell is painted where the loop places the cursor.
+  state.x = toX;
+  state.y = toY;
+}
+
 // The marked rectangle, its corners clamped into the area.
 Area MarkedRect(const PageEditState& state, const Area& area) {
   const int ax = std::clamp(state.markX, area.x, area.Right()), ay = std::clamp(state.markY, area.y, area.Bottom());
@@ -169,6 +207,7 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
   DrawStatusLine(state, pageNumber, background);
   int& x = state.x;
   int& y = state.y;
+  bool dragging = false;
   for (;;) {
     SetColour(Colour::Text);
     x = std::clamp(x, area.x, area.Right());
@@ -180,11 +219,20 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
     const Area marked = state.marking ? MarkedRect(state, area) : Area{};
     if (state.marking) ToggleMarkShown(marked);
     Byte chord = 0;
-    GetKeyOrChord(key, chord, blockChords);
+    GetKeyOrChord(key, chord, blockChords, true);
     if (state.marking) ToggleMarkShown(marked);
     if (chord != 0) {
       BlockChord(state, area, background, chord);
       continue;
+    }
+    if (key == 0) {
+      // The wheel is PgUp and PgDn; a press or drag moves the cursor.
+      const MouseEvent e = MouseEventRead();
+      key = WheelPageKey(e);
+      if (key == 0) {
+        PointAt(state, area, e, dragging);
+        continue;
+      }
     }
     state.marking = false;  // any other key ends the mark
     key = TranslateKey(key);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drillset/pageeditor.h"
+#include "drillset/pendingedit.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/packedarea.h"
@@ -73,6 +74,11 @@ void EditPanel(int n) {
   ScreenGuard guard;
   DrawPageEditorFrame();
   DrawPanel(n);
+  // The panel is on the screen, but in the records while its background is picked.
+  bool onScreen = true;
+  const PendingEdit pending([n, &onScreen] {
+    if (onScreen) SavePanel(n);
+  });
   PageEditState state{text.x, text.y, ColourAt(Colour::Text)->attr, false, true};
   const KeySet exits{KeyEsc, KeyF4, KeyF7, KeyF8, KeyF10};
   KeyCode key = 0;
@@ -81,8 +87,10 @@ void EditPanel(int n) {
     const int y = std::clamp(state.y, text.y, text.Bottom());
     if (key == KeyF4) {
       SavePanel(n);
+      onScreen = false;
       PickPageBackground(panel->background);
       DrawPanel(n);
+      onScreen = true;
     } else if (key == KeyF7) {
       DeletePanelLine(y, panel->background);
     } else if (key == KeyF8) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "drillset/pendingedit.h"
 #include "drillset/promptrow.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
@@ -33,6 +34,10 @@ void EditPromptLine(PString<60>& line, KeyCode& key) {
   MoveCursor(labelX, PromptRow);
   PutText("Prompt line : ");
   std::string value = line.Text();
+  const PendingEdit pending([&line] {
+    std::string typed;
+    if (FieldTextNow(typed)) StoreFieldText(line, typed);
+  });
   do {
     value = InputField("", value, lineX, PromptRow, lineWidth, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
   } while (value.empty() && key != KeyEsc);
@@ -54,6 +59,9 @@ void EditPromptList(int list, KeyCode key, int n) {
       ShowLimitReached("Too many prompts entered. Max = ", PromptCount, key);
     } else {
       PString<60>& line = Line(list, used + 1);
+      const PendingEdit adding([&line, list, used] {
+        if (!line.Empty()) Count(list) = static_cast<std::int16_t>(used + 1);
+      });
       EditPromptLine(line, key);
       // A line left empty is not added: it would be in use and never shown.
       if (!line.Empty()) Count(list) = static_cast<std::int16_t>(used + 1);

@@ -7,7 +7,8 @@
 // the count matching it, and a panel keeps its lines past the 12 rows. The
 // keys are one long session: when the editor is left while keys remain, it
 // is opened again on what it left, so an input of thousands of keys edits
-// the same text through many openings.
+// the same text through many openings. Mouse events (clicks, drags, the
+// wheel) come among the keys.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,7 @@ class FuzzBackend : public ConsoleBackend {
   const std::uint8_t* keys = nullptr;
   size_t count = 0, next = 0;
   int waits = 0;
+  MouseEvent mouse;
 
   void Present(const Byte*, int, int) override {}
   bool KeyAvailable() override { return false; }
@@ -36,10 +38,21 @@ class FuzzBackend : public ConsoleBackend {
     if (++waits > 100000) std::abort();  // an editor that never leaves
     if (next >= count) return {27, 0};
     const Byte b = keys[next++];
+    // A 0 and three bytes: a mouse event (its kind and button, its cell).
+    if (b == 0 && next + 3 <= count) {
+      mouse = MouseEvent{};
+      mouse.kind = static_cast<MouseEvent::Kind>(1 + keys[next] % 5);
+      mouse.button = static_cast<std::uint8_t>(keys[next] / 5 % 3);
+      mouse.x = static_cast<std::uint8_t>(1 + keys[next + 1] % ScreenColumns);
+      mouse.y = static_cast<std::uint8_t>(1 + keys[next + 2] % ScreenRows);
+      next += 3;
+      return {0, MouseReportScan};
+    }
     // The top of the byte range stands for the keys without a character.
     if (b >= 0xE7) return {0, static_cast<Byte>(0x3B + (b - 0xE7))};
     return {b, 0};
   }
+  MouseEvent LastMouse() override { return mouse; }
   void Bell() override {}
   void Sleep(int) override {}
   void Tone(int) override {}

@@ -82,6 +82,7 @@ constexpr int PickerFrameWidth = 79;
 constexpr Area TitleFrame{1, 1, 80, 23};
 constexpr Area FontNoticeBox{10, 6, 60, 11};
 constexpr Area WaitNoticeBox{28, 8, 25, 5};
+constexpr Area RecoveryBox{4, 6, 74, 13};  // drillset: the edits an earlier run kept
 
 // --- Disk-error box -----------------------------------------------------------
 constexpr Area DiskErrorBox{20, 9, 40, 7};

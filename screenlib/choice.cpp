@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int ChoiceListCount = 10;
+constexpr int ChoiceListCount = 11;
 constexpr int ChoicesPerList = 11;
 
-// Lists 1..10 at [0..9]; a list ends at its first empty text.
+// Lists 1..11 at [0..10]; a list ends at its first empty text.
 constexpr std::array<std::array<std::string_view, ChoicesPerList>, ChoiceListCount> choiceLists = {{
     {"Yes", "No"},
     {"Printer", "File"},
@@ -24,6 +24,7 @@ constexpr std::array<std::array<std::string_view, ChoicesPerList>, ChoiceListCou
     {"Quit now", "Continue"},
     {"Normal", "Alternate"},
     {"Left to right", "Right to left"},
+    {"Continue", "Discard", "Later"},  // drillset: the edits an earlier run kept
 }};
 
 std::string_view ChoiceView(int list, int n) {
@@ -67,7 +68,17 @@ void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, Key
     }
     MoveCursor(column[choice], y);
     PutText(text);
-    GetKey(key);
+    // A click on an option selects it, on the selected one it is Enter.
+    int clicked = -1;
+    do {
+      GetKeyOrMouse(key);
+      if (key != 0) break;
+      const MouseEvent e = MouseEventRead();
+      for (int n = 0; n <= last; ++n) {
+        if (IsClickAt(e, column[n], y, static_cast<int>(ChoiceView(list, n).size()))) clicked = n;
+      }
+      if (clicked == choice) key = KeyEnter;
+    } while (key == 0 && clicked < 0);
     MoveCursor(column[choice], y);
     SetColour(Colour::Text);
     PutText(text);
@@ -76,7 +87,9 @@ void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, Key
       PutText(RepeatChar(' ', static_cast<int>(text.size())));
     }
 
-    if (key == KeyRight || key == ' ') {
+    if (key == 0) {
+      choice = clicked;
+    } else if (key == KeyRight || key == ' ') {
       choice = next(choice);
     } else if (key == KeyLeft) {
       choice = choice == 0 ? last : choice - 1;

@@ -71,7 +71,38 @@ void Type(FieldEdit& f, KeyCode key, FieldStyle style, int d) {
   f.pos += style == FieldVisual ? d : 1;
 }
 
+// The field being typed into, innermost first.
+struct TypedField {
+  const FieldEdit* edit = nullptr;
+  FieldType type = 'A';
+};
+TypedField typed;
+
+// Marks the field as the one typed into for as long as it lives.
+struct TypingInto {
+  TypingInto(const FieldEdit& f, FieldType type) : outer(typed) { typed = {&f, type}; }
+  ~TypingInto() { typed = outer; }
+  TypingInto(const TypingInto&) = delete;
+  TypingInto& operator=(const TypingInto&) = delete;
+  TypedField outer;
+};
+
+// What the field gives back: a yes/no letter in capitals, no blanks around.
+std::string FieldResult(std::string text, FieldType type) {
+  if (type == 'Y') text = UpperCase(text);
+  TrimBlanks(text);
+  return text;
+}
+
 }  // namespace
+
+bool FieldTextNow(std::string& text) {
+  if (!typed.edit) return false;
+  text = typed.edit->text;
+  text.resize(static_cast<std::size_t>(typed.edit->length), ' ');
+  text = FieldResult(text, typed.type);
+  return true;
+}
 
 bool FieldLeftToRight(FieldStyle style) {
   switch (style) {
@@ -122,6 +153,7 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
   f.text = std::string(initial.substr(0, MaxFieldLength));
   const int fieldX = x + static_cast<int>(prompt.size());
   ShowField(prompt, f.text, f.length, x, y, style);
+  const TypingInto typing(f, type);
   do {
     f.text.resize(static_cast<std::size_t>(f.length), ' ');
     f.pos = std::clamp(f.pos, 1, f.length);
@@ -167,8 +199,7 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
   } while (!exits.Contains(key));
 
   // A Z field gives its digits as an I field does: no program fills them.
-  if (type == 'Y') f.text = UpperCase(f.text);
-  TrimBlanks(f.text);
+  f.text = FieldResult(f.text, type);
   SetColour(Colour::Text);
   ShowField(prompt, f.text, f.length, x, y, style);
   if (keyboardField) {

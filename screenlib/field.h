@@ -28,3 +28,8 @@ std::string FieldImage(std::string_view text, int width, FieldStyle style);
 void ShowField(std::string_view prompt, std::string_view text, int width, int x, int y, FieldStyle style);
 std::string InputField(std::string_view prompt, std::string_view initial, int x, int y, int fieldLength,
                        const KeySet& exits, KeyCode& key, FieldType type, FieldStyle style);
+
+// The text of the field being typed into now, as InputField would give it
+// back if it ended at this key; false while no field is typed into. A routine
+// that keeps what is unsaved reads it (drillset's recovery file).
+bool FieldTextNow(std::string& text);

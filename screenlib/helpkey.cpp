@@ -3,22 +3,33 @@
 #include "screenlib/colours.h"
 #include "screenlib/helppage.h"
 
-void GetKey(KeyCode& key) {
-  static const KeySet noChords;
-  Byte chord = 0;
-  GetKeyOrChord(key, chord, noChords);
-}
+namespace {
 
-void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords) {
+const KeySet noChords;
+
+// A key as GetKey gives it; with mouse, a mouse event for the screen gives 0,
+// and a chord of chords 0 with chord set.
+void ReadKey(KeyCode& key, bool mouse, const KeySet& chords, Byte& chord) {
   int x = CursorX(), y = CursorY();
   int colour = currentColour;
-  do {
-    key = GetKeyCodeOrChord(chords, chord);
-    if (key == KeyF1) {
-      ShowHelpPage();
-      key = 0;
-    }
+  for (;;) {
+    key = GetKeyCodeOrChord(chords, chord, mouse);
+    const bool help = key == KeyF1;
+    if (help) ShowHelpPage();
     SetColour(colour);
     MoveCursor(x, y);
-  } while (key == 0 && chord == 0);
+    if (!help) return;
+  }
 }
+
+}  // namespace
+
+void GetKey(KeyCode& key) {
+  Byte chord = 0;
+  ReadKey(key, false, noChords, chord);
+}
+void GetKeyOrMouse(KeyCode& key) {
+  Byte chord = 0;
+  ReadKey(key, true, noChords, chord);
+}
+void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords, bool mouse) { ReadKey(key, mouse, chords, chord); }

@@ -8,6 +8,10 @@
 // The next key but F1, which shows the current help page; the cursor and the
 // colour are as they were before it.
 void GetKey(KeyCode& key);
+// The same for a screen that takes the mouse: 0 for a mouse event, which
+// MouseEventRead() tells (see GetKeyCodeOrMouse).
+void GetKeyOrMouse(KeyCode& key);
 // GetKey, but a chord of `chords` (GetKeyCodeOrChord) ends the wait too: key
-// is then 0 and chord its scan code; else chord is 0.
-void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords);
+// is then 0 and chord its scan code; else chord is 0. With mouse, as
+// GetKeyOrMouse besides.
+void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords, bool mouse = false);

@@ -64,7 +64,8 @@ void ShowHelpPage() {
     PutText(HelpPrompt(hasPrevious, hasNext) + std::string(20, ' '));
     MoveCursor(1, HelpPromptRow);
     for (;;) {
-      key = GetKeyCode();
+      key = GetKeyCodeOrMouse();
+      if (key == 0) key = WheelPageKey(MouseEventRead());  // the wheel turns the pages
       if (key == KeyEsc || key == ' ') break;
       if (key == KeyPgDn && hasNext) break;
       if (key == KeyPgUp && hasPrevious) break;

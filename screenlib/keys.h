@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "screenlib/areas.h"
 #include "store/console.h"
 #include "store/settings.h"
 
@@ -35,10 +36,28 @@ KeyCode GetKeyCode();
 constexpr Byte ChordCut = 0x2D, ChordCopy = 0x2E, ChordPaste = 0x2F;  // Alt+X, Alt+C, Alt+V
 // GetKeyCode, but a chord of `chords` (a set of scan codes) ends the wait
 // too: then 0 is returned and chord holds its scan code (else chord is 0).
-KeyCode GetKeyCodeOrChord(const KeySet& chords, Byte& chord);
+// With mouse, as GetKeyCodeOrMouse besides: 0 with chord 0 is a mouse event.
+KeyCode GetKeyCodeOrChord(const KeySet& chords, Byte& chord, bool mouse = false);
 Byte TranslateKey(Byte ch);
 // Keyboard n when it is a keyboard in use (1..5 with a name); null otherwise,
 // and then keys pass untranslated and text runs left to right.
 const KeyboardDef* UsableKeyboard(int n);
 // The writing direction of keyboard n; left to right for no usable keyboard.
 bool KeyboardLeftToRight(int n);
+
+// --- The mouse ----------------------------------------------------------------
+// A press of the left button on a box of the function-key bar shown on the
+// screen reads as that box's key (F1..F10, Esc) wherever a key is read; every
+// other mouse event is passed by in silence, except by the screens that read
+// with GetKeyCodeOrMouse: there a press or drag of the left button, or a turn
+// of the wheel, returns 0 and MouseEventRead() tells it.
+KeyCode GetKeyCodeOrMouse();
+// The key of the function-key bar box shown at the cell, or 0 where the
+// screen shows no box of the bar there (covered, or never drawn).
+KeyCode KeyBarKeyAt(int x, int y);
+// A press of the left button, and where it is.
+bool IsClick(const MouseEvent& e);
+bool IsClickIn(const MouseEvent& e, const Area& a);
+bool IsClickAt(const MouseEvent& e, int x, int y, int width = 1);
+// The wheel as the page keys: up PgUp, down PgDn; 0 for any other event.
+KeyCode WheelPageKey(const MouseEvent& e);

@@ -204,7 +204,15 @@ int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const 
     DrawMenuPanel(cur.page);
     MoveCursor(1, 1);
     currentHelpPage = cur.page;
-    GetKey(key);
+    // A click on an item is its digit, on the selected one Enter.
+    do {
+      GetKeyOrMouse(key);
+      if (key != 0) break;
+      const MouseEvent e = MouseEventRead();
+      for (int i = 1; i <= n; ++i) {
+        if (IsClickAt(e, x, y + 2 * (i - 1), w)) key = i == sel ? KeyEnter : static_cast<KeyCode>('0' + i);
+      }
+    } while (key == 0);
     // An exit key acts like any other key first; only the highlight stays.
     const bool leaving = exits.Contains(key);
     if (!leaving) WriteItem(x, r, cur, w, Colour::Text);

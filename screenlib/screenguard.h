@@ -5,7 +5,9 @@
 // there (the abort box that ends the program).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "screenlib/colours.h"
 #include "store/console.h"
@@ -16,6 +18,7 @@ class ScreenGuard {
 
   explicit ScreenGuard(What what = CellsOnly) : what_(what) {
     SaveScreen(cells_);
+    held_.push_back(this);
     if (what_ == CellsCursorColour) {
       cursorX_ = CursorX();
       cursorY_ = CursorY();
@@ -23,6 +26,7 @@ class ScreenGuard {
     }
   }
   ~ScreenGuard() {
+    held_.erase(std::find(held_.begin(), held_.end(), this));
     if (released_) return;
     // The cursor and colour first: the cells come last, as they were saved.
     if (what_ == CellsCursorColour) {
@@ -36,10 +40,20 @@ class ScreenGuard {
 
   void Release() { released_ = true; }
 
+  // How many guards are held now. A routine that keeps its screen as its
+  // work (an editor of a page) notes this after taking its own guard; while
+  // overlays are drawn over it, ScreenUnder gives its screen as the first
+  // of them found it, and the cells themselves while there is none.
+  static int Held() { return static_cast<int>(held_.size()); }
+  static const Byte* ScreenUnder(int held) {
+    return held >= 0 && held < Held() ? held_[static_cast<size_t>(held)]->cells_.data() : ScreenCells;
+  }
+
  private:
   ScreenCopy cells_;
   What what_;
   int cursorX_ = 1, cursorY_ = 1;
   std::int16_t colour_ = 0;
   bool released_ = false;
+  static inline std::vector<const ScreenGuard*> held_;
 };

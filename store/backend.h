@@ -23,6 +23,26 @@ constexpr std::uint8_t UnshiftedScan(std::uint8_t scan) {
              ? static_cast<std::uint8_t>(scan & 0x7F)
              : scan;
 }
+// What a wait for a key gave: a key; the time allowed, passed without one; or
+// the end of the run: the terminal went away, or a signal asked the program
+// to end, and no key will come.
+struct KeyWait {
+  enum class Kind { Key, Idle, RunEnds };
+  Kind kind = Kind::Key;
+  RawKey key;
+  int signal = 0;  // RunEnds: the signal, 0 when the terminal went away
+};
+// A mouse event of the terminal's, on a cell of the 80x25 screen. It comes
+// through the key stream as the reserved report {0, MouseReportScan}, a scan
+// code no PC key has, and the console keeps the event for the screens to ask.
+struct MouseEvent {
+  enum class Kind : std::uint8_t { None, Press, Release, Drag, WheelUp, WheelDown };
+  Kind kind = Kind::None;
+  std::uint8_t button = 0;  // 0 left, 1 middle, 2 right (press, release, drag)
+  std::uint8_t x = 0, y = 0;  // screen column and row, 1-based
+  bool shift = false, alt = false, ctrl = false;
+};
+constexpr std::uint8_t MouseReportScan = 0xFF;
 
 class ConsoleBackend {
  public:
@@ -32,9 +52,15 @@ class ConsoleBackend {
   virtual void Present(const std::uint8_t* cells, int cursorX, int cursorY) = 0;
   virtual bool KeyAvailable() = 0;  // never blocks
   virtual RawKey WaitKey() = 0;     // blocks until a key
+  // Waits at most ms for a key (below 0: without limit). Only a backend that
+  // ends runs in order reports RunEnds; this one waits without limit.
+  virtual KeyWait WaitKeyFor(int /*ms*/) { return {KeyWait::Kind::Key, WaitKey(), 0}; }
   // Whether the last key WaitKey gave came from a paste (the terminal's
   // bracketed paste).
   virtual bool LastKeyPasted() { return false; }
+  // The mouse event of the last key WaitKey gave, where that was the mouse
+  // report.
+  virtual MouseEvent LastMouse() { return {}; }
   // Drops what is left of the paste the last key came from: its keys that
   // have arrived and those still to come. One bell when anything is dropped.
   virtual void DropRestOfPaste() {}

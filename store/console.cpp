@@ -1,6 +1,7 @@
 #include "store/console.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,7 @@ int cursorX = 1, cursorY = 1;  // screen coordinates
 bool scanPending = false;
 Byte pendingScan = 0;
 bool lastKeyPasted = false;
+MouseEvent lastMouse;
 ConsoleBackend* backend = nullptr;
 bool presented = false;
 DiskErrorHook diskErrorHook = DefaultDiskErrorHook;
@@ -142,13 +144,70 @@ void NewLine() {
   LineFeed();
 }
 
+namespace {
+RunEndRoutine runEndRoutine = nullptr;
+IdleRoutine idleRoutine = nullptr;
+int idleAfterMs = 0;
+bool runEnded = false;
+int endSignal = 0;
+std::string endReport;
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGHUP:
+      return "a hang-up (SIGHUP)";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+[[noreturn]] void EndTheRun() {
+  // Once: the routine's own key reads, if any, end at once, and so does every
+  // read after, with the same report.
+  if (!runEnded) {
+    runEnded = true;
+    endReport = endSignal == 0 ? "the terminal went away" : "ended by " + SignalName(endSignal);
+    if (runEndRoutine) {
+      const std::string note = runEndRoutine(endSignal);
+      if (!note.empty()) endReport += "; " + note;
+    }
+  }
+  throw ProgramHalt{128 + (endSignal == 0 ? SIGHUP : endSignal), endReport, true};
+}
+
+RawKey AwaitKey(ConsoleBackend& b) {
+  if (runEnded) EndTheRun();
+  bool idled = false;
+  for (;;) {
+    const KeyWait w = b.WaitKeyFor(idleRoutine && !idled ? idleAfterMs : -1);
+    if (w.kind == KeyWait::Kind::Key) return w.key;
+    if (w.kind == KeyWait::Kind::RunEnds) {
+      endSignal = w.signal;
+      EndTheRun();
+    }
+    idled = true;
+    if (idleRoutine) idleRoutine();
+  }
+}
+}  // namespace
+
+void SetRunEndRoutine(RunEndRoutine routine) { runEndRoutine = routine; }
+void SetKeyWaitIdle(int idleMs, IdleRoutine idle) {
+  idleAfterMs = idleMs;
+  idleRoutine = idle;
+}
+
 bool KeyWaiting() { return scanPending || (backend && backend->KeyAvailable()); }
 
 namespace {
 RawKey WaitForKey() {
   PresentScreen();
   if (!backend) RunError(5, "no keyboard is attached to the console");
-  return backend->WaitKey();
+  return AwaitKey(*backend);
 }
 }  // namespace
 
@@ -161,6 +220,13 @@ Byte ReadKeyReport(Byte announce) {
     return pendingScan;
   }
   RawKey k = WaitForKey();
+  // A mouse event is kept for MouseEventRead; the character device knows
+  // no mouse, so ReadKbdChar waits on for a key.
+  while (k.ch == 0 && k.scan == MouseReportScan) {
+    lastMouse = backend->LastMouse();
+    if (announce == 0) break;
+    k = WaitForKey();
+  }
   lastKeyPasted = backend->LastKeyPasted();
   if (k.ch != 0) return k.ch;
   scanPending = true;
@@ -175,6 +241,8 @@ Byte ReadRawKey() { return ReadKeyReport(0); }
 Byte ReadKbdChar() { return ReadKeyReport(27); }
 
 bool LastKeyPasted() { return lastKeyPasted; }
+
+MouseEvent MouseEventRead() { return lastMouse; }
 
 void DropRestOfPaste() {
   if (lastKeyPasted && backend) backend->DropRestOfPaste();
@@ -241,6 +309,13 @@ void InitConsole() {
   scanPending = false;
   pendingScan = 0;
   lastKeyPasted = false;
+  lastMouse = MouseEvent{};
   diskErrorHook = DefaultDiskErrorHook;
   presented = false;
+  runEndRoutine = nullptr;
+  idleRoutine = nullptr;
+  idleAfterMs = 0;
+  runEnded = false;
+  endSignal = 0;
+  endReport.clear();
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/backend.h"
+
 using Byte = std::uint8_t;
 
 constexpr int ScreenColumns = 80;
@@ -67,6 +69,10 @@ void DropRestOfPaste();
 // Offers UTF-8 text to the system clipboard through the backend (the
 // terminal's clipboard sequence); nothing where there is none.
 void OfferClipboard(std::string_view utf8);
+// The mouse: where the terminal reports it, ReadRawKey gives a mouse event as
+// 0 and then MouseReportScan (a scan code no key has), and this tells the
+// event last read so. ReadKbdChar passes mouse events by.
+MouseEvent MouseEventRead();
 
 // --- Sound and time ---------------------------------------------------------
 void Pause(int ms);
@@ -127,13 +133,30 @@ void CloseByteFile(ByteFile& file);
 struct ProgramHalt {
   int code = 0;
   std::string report;  // "Runtime error N: ..." or empty
+  bool fromOutside = false;  // the run was ended from outside: the terminal may be gone
 };
 [[noreturn]] void Halt(int code);
 [[noreturn]] void RunError(int code, const std::string& explanation);
 // Writes "ERROR..." as a line at the cursor and ends with exit code 0.
 [[noreturn]] void FatalSettingsError(std::string_view line);
 
+// --- A run ended from outside ----------------------------------------------
+// A backend that ends runs in order (the terminal backend of drillset) tells
+// the key read when the terminal went away or a hang-up, SIGTERM or SIGQUIT
+// asked the program to end. The key read then calls the run-end routine,
+// which keeps what must be kept and returns a note for the report, and ends
+// the program with ProgramHalt{128 + the signal (129, a hang-up, when the
+// terminal went away), fromOutside}; every key read after that ends it so at
+// once.
+using RunEndRoutine = std::string (*)(int signal);
+void SetRunEndRoutine(RunEndRoutine routine);
+// While a key is awaited and none has come for idleMs, the idle routine is
+// called, once a wait. Null: none.
+using IdleRoutine = void (*)();
+void SetKeyWaitIdle(int idleMs, IdleRoutine idle);
+
 // --- Start-up ---------------------------------------------------------------
 // The start-up state: whole-screen window, cursor (1,1), TextAttr 14, all
-// cells blank, no pending scan code, the default disk-error hook.
+// cells blank, no pending scan code, the default disk-error hook, no run-end
+// or idle routine, the run not ended.
 void InitConsole();

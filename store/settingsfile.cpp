@@ -382,6 +382,15 @@ BlockFile SaveSettingsToImage() {
   return next;
 }
 
+const BlockFile& LoadedSettings() { return *loaded.file; }
+const OpenedFile& LoadedSettingsFile() { return loadedFrom; }
+
+void TakeEditableSettings(const BlockFile& image) {
+  const std::array<MenuDef, MenuCount> loadedMenus = menus;
+  DecodeSettingsFile(image);
+  menus = loadedMenus;
+}
+
 void PrepareSettings() {
   prepared = false;
   // The name found once, so that the file locked is the file read.

@@ -38,6 +38,17 @@ void PrepareSettings();
 void LoadSettingsFromImage(BlockFile image);
 BlockFile SaveSettingsToImage();
 
+// The file as this run loaded it (its name and bytes), and the open file it
+// came from: what the recovery beside it is named after and made like.
+const BlockFile& LoadedSettings();
+const OpenedFile& LoadedSettingsFile();
+// Fills the settings that a save writes (colours, keyboards, prompts, panels,
+// help pages) from another image of a settings file (the edits an earlier run
+// kept); the header, the menus and the bytes the save starts from stay those
+// of the file loaded. A damaged image ends the run as a damaged file does,
+// the settings then partly filled.
+void TakeEditableSettings(const BlockFile& image);
+
 // On the file's bytes in memory: fill the settings from them (handing back
 // the header read), or apply the save to them with the header they were
 // loaded with, which is written back as read (the old tail past the line

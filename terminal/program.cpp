@@ -1,6 +1,7 @@
 #include "terminal/program.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -67,7 +68,7 @@ int ReportRowOnScreen(ConsoleBackend& terminal, const std::string& report) {
 }  // namespace
 
 int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal,
-               void (*prepare)()) {
+               void (*prepare)(), OutsideEnd outsideEnd) {
   // Before the terminal's handlers: they leave a signal found ignored alone.
   const FileSizeSignalIgnored writesPastTheLimitFail;
   std::string out, err;
@@ -93,7 +94,7 @@ int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(
   bool reportBelowScreen = false;
   try {
     // Inside the try: a missing terminal ends the program with its report.
-    terminal = StartTerminalBackend();
+    terminal = StartTerminalBackend(outsideEnd == OutsideEnd::InOrder);
   } catch (const ProgramHalt& halt) {
     end = halt;
   }
@@ -121,6 +122,9 @@ int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(
     if (terminal) terminal->Finish();
   }
   SetConsoleBackend(nullptr);
+  // The terminal may be gone, and standard error with it: the report is
+  // written if it can be, and the program ends with its status either way.
+  if (end.fromOutside) std::signal(SIGPIPE, SIG_IGN);
   if (reportBelowScreen) {
     std::fputs("\n", stdout);
     std::fflush(stdout);

@@ -11,5 +11,11 @@
 // notice) runs its body even where no terminal can be started. A prepare
 // routine runs before the terminal is started: its ProgramHalt ends the
 // program with the report and leaves the terminal as it was.
+//
+// How a hang-up, SIGTERM or SIGQUIT, and a terminal that has gone, end the
+// program: at once (the terminal restored, the signal's own end), or in order
+// through the key read (see SetRunEndRoutine), the terminal then written to
+// without waiting on it and a broken pipe ignored.
+enum class OutsideEnd { AtOnce, InOrder };
 int RunProgram(const ProgramUsage& program, int argc, char** argv, void (*body)(), bool needsTerminal = true,
-               void (*prepare)() = nullptr);
+               void (*prepare)() = nullptr, OutsideEnd outsideEnd = OutsideEnd::AtOnce);

@@ -16,10 +16,17 @@
 
 namespace {
 
+long NowMs() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 // Members in the order they start: the signal handlers before the terminal is
 // taken, so no moment of the session leaves it raw; they end in reverse.
 struct TerminalSession {
-  explicit TerminalSession(int codePage) : screen(codePage), input(codePage, signals.WakeFd()) {
+  TerminalSession(int codePage, bool endInOrder)
+      : signals(endInOrder), screen(codePage), input(codePage, signals.WakeFd()), endInOrder(endInOrder) {
     signals.SetStrings(screen.LeaveString(), screen.EnterString());
     signals.SaveProgramModes();
   }
@@ -27,11 +34,20 @@ struct TerminalSession {
   // Reads input; acts on what the signal handlers flagged. Keys typed while
   // the terminal is too small are dropped with a bell: the user cannot see
   // what they would act on.
-  void Read(bool wait) {
-    if (input.Read(wait) == TerminalInput::Result::Woken) {
+  void Read(bool wait, int waitMs = -1) {
+    const TerminalInput::Result r = input.Read(wait, waitMs);
+    if (r == TerminalInput::Result::Woken) {
       TerminalSignals::Events e = signals.TakeEvents();
       // Back from a suspension the size may have changed too.
       if (e.resized || e.resumed) screen.Resized();
+      if (e.endSignal != 0 && !ending) {
+        ending = true;
+        endSignal = e.endSignal;
+      }
+    } else if (r == TerminalInput::Result::Gone) {
+      if (!endInOrder) RunError(5, "the terminal no longer answers");
+      signals.TerminalGone();
+      ending = true;
     }
     if (input.TakeDropped()) screen.Bell();
     if (screen.TooSmall() && !input.Keys().empty()) {
@@ -43,14 +59,17 @@ struct TerminalSession {
   TerminalSignals signals;
   TerminalScreen screen;
   TerminalInput input;
+  bool endInOrder;
+  bool ending = false;  // the run must end (endInOrder only)
+  int endSignal = 0;    // what asked so; 0: the terminal went away
 };
 
 class TerminalBackend : public ConsoleBackend {
  public:
-  void Start() {
+  void Start(bool endRunsInOrder) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       RunError(5, "this program needs a terminal (standard input and output must be a terminal)");
-    session_.emplace(DisplayCodePage());
+    session_.emplace(DisplayCodePage(), endRunsInOrder);
   }
   bool Active() const { return session_.has_value(); }
 
@@ -65,16 +84,33 @@ class TerminalBackend : public ConsoleBackend {
   }
 
   RawKey WaitKey() override {
+    const KeyWait w = WaitKeyFor(-1);
+    if (w.kind != KeyWait::Kind::Key) RunError(5, "the terminal no longer answers");
+    return w.key;
+  }
+
+  // The end of the run goes before keys typed ahead: whoever typed them is gone.
+  KeyWait WaitKeyFor(int ms) override {
     if (!session_) RunError(5, "no terminal to read keys from");
     std::deque<DecodedKey>& keys = session_->input.Keys();
-    while (keys.empty()) session_->Read(true);
+    const long until = ms >= 0 ? NowMs() + ms : 0;
+    for (;;) {
+      if (!session_->ending && session_->endInOrder) session_->Read(false);
+      if (session_->ending) return {KeyWait::Kind::RunEnds, {}, session_->endSignal};
+      if (!keys.empty()) break;
+      const long left = ms >= 0 ? until - NowMs() : -1;
+      if (ms >= 0 && left <= 0) return {KeyWait::Kind::Idle, {}, 0};
+      session_->Read(true, static_cast<int>(left));
+    }
     RawKey k = keys.front().key;
     lastPasted_ = keys.front().pasted;
+    lastMouse_ = keys.front().mouse;
     keys.pop_front();
-    return k;
+    return {KeyWait::Kind::Key, k, 0};
   }
 
   bool LastKeyPasted() override { return lastPasted_; }
+  MouseEvent LastMouse() override { return lastMouse_; }
 
   void DropRestOfPaste() override {
     if (!session_) return;
@@ -113,6 +149,7 @@ class TerminalBackend : public ConsoleBackend {
  private:
   std::optional<TerminalSession> session_;
   bool lastPasted_ = false;
+  MouseEvent lastMouse_;
 };
 
 TerminalBackend terminalBackend;
@@ -121,9 +158,9 @@ void FinishAtExit() { terminalBackend.Finish(); }
 
 }  // namespace
 
-ConsoleBackend* StartTerminalBackend() {
+ConsoleBackend* StartTerminalBackend(bool endRunsInOrder) {
   if (!terminalBackend.Active()) {
-    terminalBackend.Start();
+    terminalBackend.Start(endRunsInOrder);
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
       std::atexit(FinishAtExit);

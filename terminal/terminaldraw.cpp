@@ -11,6 +11,7 @@
 
 #include "terminal/terminalclipboard.h"
 #include "terminal/terminalkeys.h"
+#include "terminal/terminalmouse.h"
 #include "terminal/terminalrestore.h"
 
 // term.h names every capability as a macro.
@@ -168,10 +169,12 @@ TerminalScreen::~TerminalScreen() {
 std::string TerminalScreen::LeaveString() const { return ModesOff() + Param("cup", ScreenRows - 1, 0) + "\r\n"; }
 
 std::string TerminalScreen::ModesOff() const {
-  return keypadOff_ + KeyModesOff + sgr0_ + BidiImplicit + cursorNormal_;
+  return MouseModesOff() + keypadOff_ + KeyModesOff + sgr0_ + BidiImplicit + cursorNormal_;
 }
 
-std::string TerminalScreen::EnterString() const { return keypadOn_ + KeyModesOn + sgr0_ + BidiExplicit; }
+std::string TerminalScreen::EnterString() const {
+  return keypadOn_ + KeyModesOn + sgr0_ + BidiExplicit + MouseModesOn();
+}
 
 void TerminalScreen::ReadSize() {
   struct winsize ws {};

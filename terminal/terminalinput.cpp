@@ -80,8 +80,9 @@ bool TerminalInput::TakeDropped() {
   return true;
 }
 
-TerminalInput::Result TerminalInput::Read(bool wait) {
+TerminalInput::Result TerminalInput::Read(bool wait, int waitMs) {
   if (!table_) BuildTable();
+  const long waitUntil = NowMs() + waitMs;
   for (;;) {
     if (!pending_.empty()) {
       Decode(ElapsedMs());
@@ -94,12 +95,16 @@ TerminalInput::Result TerminalInput::Read(bool wait) {
       long left = limit - ElapsedMs();
       timeout = left < 0 ? 0 : static_cast<int>(left) + 1;
       if (!wait && left > 0) timeout = 0;
+    } else if (wait && waitMs >= 0) {
+      const long left = waitUntil - NowMs();
+      if (left <= 0) return Result::Nothing;
+      timeout = static_cast<int>(left);
     }
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     int n = poll(fds, wakeFd_ >= 0 ? 2 : 1, timeout);
     if (n < 0) {
       if (errno == EINTR) return Result::Woken;
-      RunError(5, "the terminal no longer answers");
+      return Result::Gone;
     }
     if (n > 0 && (fds[1].revents & POLLIN)) return Result::Woken;
     if (n > 0 && fds[0].revents != 0) {
@@ -116,10 +121,14 @@ TerminalInput::Result TerminalInput::Read(bool wait) {
       }
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       // End of input or an error: the terminal is gone.
-      if (++failedReads_ >= 3) RunError(5, "the terminal no longer answers");
+      if (++failedReads_ >= 3) return Result::Gone;
       continue;
     }
     // Nothing arrived: a pending sequence may be decided by the time alone.
-    if (pending_.empty() || (!wait && ElapsedMs() < limit)) return Result::Nothing;
+    if (pending_.empty()) {
+      if (wait && waitMs >= 0 && NowMs() < waitUntil) continue;
+      return Result::Nothing;
+    }
+    if (!wait && ElapsedMs() < limit) return Result::Nothing;
   }
 }

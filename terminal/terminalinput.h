@@ -15,11 +15,11 @@ class TerminalInput {
   // Reads standard input; wakeFd, when readable, ends a wait early (signals).
   TerminalInput(int codePage, int wakeFd);
 
-  enum class Result { Keys, Woken, Nothing };
-  // Waits for keys (or for wakeFd) when wait is set; otherwise takes only
-  // what is there already. Ends the program with run-time error 5 when the
-  // terminal is gone.
-  Result Read(bool wait);
+  enum class Result { Keys, Woken, Nothing, Gone };
+  // Waits for keys (or for wakeFd) when wait is set, at most waitMs when that
+  // is 0 or more; otherwise takes only what is there already. Gone: the
+  // terminal no longer answers (end of input, or a read error, for good).
+  Result Read(bool wait, int waitMs = -1);
   std::deque<DecodedKey>& Keys() { return keys_; }
   // Drops the pasted keys at the front of Keys() and, while their paste goes
   // on, those that arrive for it.

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "store/glyphs.h"
+#include "terminal/terminalmouse.h"
 
 namespace {
 
@@ -403,6 +404,13 @@ std::size_t DecodeAt(std::string_view b, int elapsedMs, const KeyTable& table, i
   if (b[0] != Esc) return DecodeCharAt(b, late, codePage, out, false);
   RawKey key;
   std::size_t length = 0;
+  MouseEvent mouse;
+  switch (ParseMouseReport(b, late, mouse, length)) {
+    case MouseParse::Wait: return 0;
+    case MouseParse::Event: out.push_back({{0, MouseReportScan}, false, mouse}); return length;
+    case MouseParse::Dropped: return length;
+    case MouseParse::NotMouse: break;
+  }
   KeyTable::Match m = table.Find(b, key, length);
   if (m == KeyTable::Match::Full) {
     out.push_back({key});

@@ -133,6 +133,7 @@ struct DecodedKey {
   // Part of a pasted block (bracketed paste): typed characters and Enter for
   // the line breaks only, never a key that could act as a command.
   bool pasted = false;
+  MouseEvent mouse{};  // of the reserved report {0, MouseReportScan}
 };
 struct DecodedKeys {
   std::vector<DecodedKey> keys;

@@ -4,6 +4,7 @@
 #include "terminal/terminalrestore.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +37,10 @@ Strings leaveStrings, enterStrings;
 struct termios shellModes, programModes;
 volatile sig_atomic_t haveShellModes = 0, haveProgramModes = 0;
 volatile sig_atomic_t resizedFlag = 0, resumedFlag = 0;
+volatile sig_atomic_t endSignal = 0;  // asked to end, with endInOrder
+volatile sig_atomic_t givingUp = 0;   // the program ends from outside: writes wait only so long
+constexpr int endSignals[] = {SIGHUP, SIGTERM, SIGQUIT};
+constexpr int giveUpWritingMs = 500;
 int wakePipe[2] = {-1, -1};
 
 // Real-time signals end the program too; their numbers are known at run time.
@@ -49,9 +54,13 @@ std::vector<Installed> installed;
 
 void WriteToTerminal(const char* p, std::size_t n) {
   while (n > 0) {
+    if (givingUp) {
+      struct pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&out, 1, giveUpWritingMs) <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    }
     ssize_t w = write(STDOUT_FILENO, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
+    if (w <= 0) {
+      if (w < 0 && errno == EINTR) continue;
       return;
     }
     p += w;
@@ -106,6 +115,14 @@ void OnStop(int) {
   errno = savedErrno;
 }
 
+void OnEndRequest(int sig) {
+  int savedErrno = errno;
+  if (!endSignal) endSignal = sig;
+  givingUp = 1;
+  Wake();
+  errno = savedErrno;
+}
+
 void OnResize(int) {
   int savedErrno = errno;
   resizedFlag = 1;
@@ -128,16 +145,33 @@ void Install(int sig, void (*handler)(int), int flags) {
   installed.push_back({sig, previous});
 }
 
+bool EndsInOrder(int sig) {
+  for (int s : endSignals)
+    if (s == sig) return true;
+  return false;
+}
+
 }  // namespace
 
-TerminalSignals::TerminalSignals() {
+TerminalSignals::TerminalSignals(bool endInOrder) {
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
   haveProgramModes = 0;
   leaveStrings.length = enterStrings.length = 0;
   resizedFlag = 0;
   resumedFlag = 0;
+  endSignal = 0;
+  givingUp = 0;
   if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-  for (int sig : fatalSignals) Install(sig, OnFatalSignal, SA_RESETHAND);
+  // Not reset on delivery: a closed terminal window often brings a second
+  // hang-up (from the shell) while the first is being acted on. Calls under
+  // way go on (a save's fsync, say); the key wait is woken through the pipe.
+  for (int sig : fatalSignals) {
+    if (endInOrder && EndsInOrder(sig)) {
+      Install(sig, OnEndRequest, SA_RESTART);
+    } else {
+      Install(sig, OnFatalSignal, SA_RESETHAND);
+    }
+  }
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatalSignal, SA_RESETHAND);
   Install(SIGTSTP, OnStop, 0);
   Install(SIGWINCH, OnResize, SA_RESTART);
@@ -164,6 +198,8 @@ void TerminalSignals::SetStrings(const std::string& leave, const std::string& en
 
 void TerminalSignals::SaveProgramModes() { haveProgramModes = tcgetattr(STDIN_FILENO, &programModes) == 0; }
 
+void TerminalSignals::TerminalGone() { givingUp = 1; }
+
 int TerminalSignals::WakeFd() const { return wakePipe[0]; }
 
 TerminalSignals::Events TerminalSignals::TakeEvents() {
@@ -181,5 +217,6 @@ TerminalSignals::Events TerminalSignals::TakeEvents() {
     resumedFlag = 0;
     e.resumed = true;
   }
+  e.endSignal = endSignal;
   return e;
 }

@@ -11,7 +11,10 @@
 // beforehand, set the line discipline and flags, and re-raise.
 class TerminalSignals {
  public:
-  TerminalSignals();
+  // endInOrder: a hang-up, SIGTERM and SIGQUIT only set a flag (Events::
+  // endSignal) for the program to end itself in order, instead of restoring
+  // the terminal and ending the process at once.
+  explicit TerminalSignals(bool endInOrder = false);
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
@@ -27,9 +30,16 @@ class TerminalSignals {
   struct Events {
     bool resized = false;
     bool resumed = false;  // back from a suspension: the screen needs drawing anew
+    int endSignal = 0;     // with endInOrder: the first signal that asked to end
   };
   Events TakeEvents();
+  // The terminal no longer answers: writing to it from now on waits for it
+  // no longer than after an end signal.
+  void TerminalGone();
 };
 
-// Writes all of the bytes to standard output; async-signal-safe.
+// Writes all of the bytes to standard output; async-signal-safe. Once the
+// program was asked to end (or the terminal stopped answering), a terminal
+// that takes no bytes for a while is given up: it may be gone, and the end
+// must not wait for it.
 void WriteToTerminal(const char* bytes, std::size_t length);

@@ -162,6 +162,10 @@ SavedHow WriteWholeFile(const std::string& name, const std::vector<Byte>& bytes)
 // readable and writable by its owner only); without one, a new file's mode.
 void CreateWholeFile(const std::string& name, const std::vector<Byte>& bytes, int like = -1);
 
+// Removes the file of that name (a link itself, not what it points to); one
+// that is not there is no failure. FileError System on any other failure.
+void RemoveFile(const std::string& name);
+
 // --- The file size limit -------------------------------------------------------
 // While one lives, a write past the file size limit (ulimit -f) fails with
 // EFBIG and is reported as any failed write, instead of SIGXFSZ ending the

@@ -2,10 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
 #include "store/files/fileinternal.h"
+#include "store/files/filelayer.h"
 
 namespace fileinternal {
 std::string FolderOf(const std::string& path) {
@@ -33,3 +36,11 @@ std::string ResolveLinks(const std::string& name) {
   return path;
 }
 }  // namespace fileinternal
+
+void RemoveFile(const std::string& name) {
+  if (::unlink(name.c_str()) == 0 || errno == ENOENT) return;
+  FileError e;
+  e.err = errno;
+  e.step = "the file could not be removed";
+  throw e;
+}

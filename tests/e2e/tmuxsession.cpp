@@ -298,6 +298,8 @@ bool TmuxSession::WaitForBells(int count, int timeoutMs) {
   }
 }
 
+void TmuxSession::KillPane() { RunTmux({"-L", socketName, "kill-pane", "-t", "e2e"}); }
+
 void TmuxSession::Resize(int columns, int rows) {
   RunTmux({"-L", socketName, "resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y",
            std::to_string(rows)});

@@ -60,6 +60,9 @@ struct TmuxSession {
   // Any other tmux command on the session's server ("set", "show-buffer"
   // ...): its standard output.
   std::string Command(const std::vector<std::string>& args);
+  // Kills the pane and its terminal, as closing the window or losing the
+  // connection does: the program gets a hang-up and its terminal is gone.
+  void KillPane();
 
   std::string socketName;
   std::string configDir;

@@ -143,7 +143,7 @@ TEST(ChoiceText, GivesStoredTextsAndEmptyOutsideTheTable) {
   EXPECT_EQ(ChoiceText(7, 1), "Abort");
   EXPECT_EQ(ChoiceText(10, 1), "Right to left");
   EXPECT_EQ(ChoiceText(0, 0), "");
-  EXPECT_EQ(ChoiceText(11, 0), "");
+  EXPECT_EQ(ChoiceText(12, 0), "");
 }
 
 }  // namespace

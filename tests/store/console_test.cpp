@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+
 #include "store/console.h"
 #include "tests/support/screentest.h"
 
@@ -153,6 +156,49 @@ TEST_F(ConsoleTest, SettingsErrorWritesItsLineAndEndsWithZero) {
   EXPECT_EQ(RunUntilHalt([] { FatalSettingsError("ERROR : X"); }), 0);
   EXPECT_EQ(RowText(4, 3, 11), "ERROR : X");
   EXPECT_EQ(CursorY(), 5);
+}
+
+int idles = 0, ends = 0;
+void CountIdle() { ++idles; }
+std::string NoteEnd(int signal) {
+  ++ends;
+  return "kept for " + std::to_string(signal);
+}
+
+// A pause calls the idle routine once, and the key wait goes on; the end of
+// the run calls the run-end routine once and ends every key read after it.
+TEST_F(ConsoleTest, KeyWaitPausesAndTheRunEndedFromOutside) {
+  idles = ends = 0;
+  script.Idle().Char('a').Idle().Idle().Char('b');
+  EXPECT_EQ(ReadRawKey(), 'a');  // without an idle routine a pause is nothing
+  SetKeyWaitIdle(3000, CountIdle);
+  SetRunEndRoutine(NoteEnd);
+  EXPECT_EQ(ReadRawKey(), 'b');
+  EXPECT_EQ(idles, 1);  // once a wait: the second pause goes by
+
+  script.EndRun(SIGTERM).Char('c');
+  for (int read = 0; read < 2; ++read) {
+    try {
+      ReadRawKey();
+      ADD_FAILURE() << "the key read went on";
+    } catch (const ProgramHalt& h) {
+      EXPECT_EQ(h.code, 128 + SIGTERM);
+      EXPECT_TRUE(h.fromOutside);
+      EXPECT_EQ(h.report, "ended by SIGTERM; kept for 15");
+    }
+  }
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(script.keys.size(), 1u);  // the key typed after the end is never read
+
+  InitConsole();
+  script.keys.clear();
+  script.EndRun(0);
+  try {
+    ReadKbdChar();
+  } catch (const ProgramHalt& h) {
+    EXPECT_EQ(h.code, 128 + SIGHUP);
+    EXPECT_EQ(h.report, "the terminal went away");
+  }
 }
 
 }  // namespace
