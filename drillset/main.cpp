@@ -56,8 +56,9 @@ menu item, a list row or an option selects it, and on the selected one is
 Enter; a click on a box of the bar (or on Esc) is that key; a click picks a
 swatch of the colour picker, a key of the picture or a cell of the grid in
 the key assignments; in the panel and help page editors a click places the
-cursor, a drag with painting on paints every cell it crosses, and the wheel
-turns help pages (PgUp/PgDn), as in the help viewer. Other clicks do nothing.
+cursor, a drag with painting on paints every cell it crosses (with painting
+off it marks a block), and the wheel turns help pages (PgUp/PgDn), as in the
+help viewer. Other clicks do nothing.
 Shift with the mouse selects text in most terminals; DRILL_MOUSE=0 leaves the
 mouse to the terminal.
 

@@ -98,13 +98,15 @@ int TextEnd(int y, int start, int end, int dir) {
 // The mouse in the area: a press places the cursor on its cell and starts
 // a drag; a drag from there goes to each cell it reaches along the line from
 // the cursor (clamped into the area), and with paint on every cell it
-// crosses takes the colour, as the cursor keys would give them. A press
+// crosses takes the colour, as the cursor keys would give them; with paint
+// off it marks the block from the cell pressed to the cell reached. A press
 // outside the area is ignored, and so is the drag that follows it.
 void PointAt(PageEditState& state, const Area& area, const MouseEvent& e, bool& dragging) {
   if (e.button != 0) return;
   if (e.kind == MouseEvent::Kind::Press) {
     dragging = IsClickIn(e, area);
     if (dragging) {
+      state.marking = false;
       state.x = e.x;
       state.y = e.y;
     }
@@ -113,6 +115,14 @@ void PointAt(PageEditState& state, const Area& area, const MouseEvent& e, bool& 
   if (e.kind != MouseEvent::Kind::Drag || !dragging) return;
   const int toX = std::clamp(static_cast<int>(e.x), area.x, area.Right());
   const int toY = std::clamp(static_cast<int>(e.y), area.y, area.Bottom());
+  if (!state.paint) {
+    if (state.marking) {
+      MarkBlock(state, state.markX, state.markY, toX, toY);
+    } else {
+      MarkBlock(state, state.x, state.y, toX, toY);
+    }
+    return;
+  }
   int x = state.x, y = state.y;
   const int dx = std::abs(toX - x), dy = -std::abs(toY - y), sx = x < toX ? 1 : -1, sy = y < toY ? 1 : -1;
   for (int err = dx + dy; x != toX || y != toY;) {

@@ -270,6 +270,28 @@ TEST_F(CellBlockTest, TheBlockGoesFromPanelToPanelAndOntoTheSecondPageOfAHelpPag
   ExpectOnlyTheseChanged({2}, {1});
 }
 
+// The mouse marks as Shift and the arrows do: a drag with painting off, from
+// the cell pressed to the cell reached.
+TEST_F(CellBlockTest, ADragWithPaintingOffMarksTheBlock) {
+  const Grid before = Panel(1);
+  script.Press(47, 7).Drag(46, 6).Drag(45, 5).Release(45, 5).Scan(ChordCut);
+  script.Press(50, 6).Drag(52, 8).Press(55, 9).Release(55, 9).Scan(ChordPaste).Key(KeyF10);
+  EditPanel(1);
+  ASSERT_EQ(script.shots.size(), 11u);
+  const ScreenCopy& marked = script.shots[4];  // before Alt+X
+  for (int y = 4; y <= 8; ++y)
+    for (int x = 44; x <= 48; ++x) {
+      const bool in = x >= 45 && x <= 47 && y >= 5 && y <= 7;
+      EXPECT_EQ(ShotAttr(marked, x, y), in ? ShotAttr(script.shots[0], x, y) ^ 0x77 : ShotAttr(script.shots[0], x, y))
+          << x << "," << y;
+    }
+  Grid expected = before;
+  BlankCells(expected, 2, 1, 3, 3, panelBackground);
+  CopyCells(expected, before, 2, 1, 3, 3, 12, 5);
+  EXPECT_EQ(Panel(1), expected);
+  EXPECT_EQ(script.bells, 0);
+}
+
 TEST_F(CellBlockTest, CopyOffersTheTextToTheSystemClipboardThroughTheCodePage) {
   MarkTheFrame();
   script.Scan(ChordCopy).Key(KeyEsc);
