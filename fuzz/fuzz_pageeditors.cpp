@@ -8,12 +8,13 @@
 // keys are one long session: when the editor is left while keys remain, it
 // is opened again on what it left, so an input of thousands of keys edits
 // the same text through many openings. Mouse events (clicks, drags, the
-// wheel) come among the keys.
+// wheel) and the block keys (marking, copy, cut, paste) come among the keys.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "drillset/cellblock.h"
 #include "drillset/helpeditor.h"
 #include "drillset/paneleditor.h"
 #include "store/backend.h"
@@ -48,8 +49,12 @@ class FuzzBackend : public ConsoleBackend {
       next += 3;
       return {0, MouseReportScan};
     }
-    // The top of the byte range stands for the keys without a character.
+    // The top of the byte range stands for the keys without a character,
+    // and the seven bytes below it for the block keys.
     if (b >= 0xE7) return {0, static_cast<Byte>(0x3B + (b - 0xE7))};
+    static constexpr Byte blockKeys[] = {ScanShiftUp, ScanShiftDown, ScanShiftLeft, ScanShiftRight,
+                                         ChordCopy,   ChordCut,      ChordPaste};
+    if (b >= 0xE0) return {0, blockKeys[b - 0xE0]};
     return {b, 0};
   }
   MouseEvent LastMouse() override { return mouse; }
@@ -68,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   size_t at = 2;
   InitConsole();
   ClearSettings();
+  CopiedBlock() = CellBlock{};  // each input from the start of a run
   for (int i = 0; i < ColourCount; ++i) colours[static_cast<size_t>(i)].attr = defaultColours[static_cast<size_t>(i)];
   for (int k = 0; k < 2; ++k) {
     KeyboardDef& kb = keyboardSet.keyboards[static_cast<size_t>(k)];

@@ -10,7 +10,9 @@ fixed random seed, so running this again writes the same files.
 Input layout (see fuzz_pageeditors.cpp): byte 0 chooses the editor (bit 0:
 help page) and is the background; byte 1 the stored line count; then lines
 as a length byte and its bytes, ended by 0xFF; then one byte a key, where
-0xE7 and up stand for the keys without a character (0xE7 + scan - 0x3B).
+0xE7 and up stand for the keys without a character (0xE7 + scan - 0x3B),
+and 0xE0..0xE6 for the block keys (Shift+Up, Shift+Down, Shift+Left,
+Shift+Right, Alt+C, Alt+X, Alt+V).
 """
 import os
 import random
