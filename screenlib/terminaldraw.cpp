@@ -49,12 +49,31 @@ std::string Param(const char* name, int a, int b = 0) {
   RunError(5, std::string("the terminal type \"") + (name ? name : "") + "\" " + what);
 }
 
-// The capabilities the screen uses, and whether they are the ECMA-48 forms
-// the encoder can put together itself.
-TerminalCaps LoadCaps() {
+// The parameters of an ECMA-48 SGR (ESC [ P m), or nothing.
+std::string SgrParameters(const std::string& s) {
+  if (s.size() < 4 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return {};
+  std::string p = s.substr(2, s.size() - 3);
+  return p.find_first_not_of("0123456789;:") == std::string::npos ? p : std::string();
+}
+
+// Whether SGR parameters name the colour of that number in the palette
+// (30-37, 90-97, 40-47, 38;5;n, 48;5;n).
+bool NamesIndex(const std::string& p, int n, bool foreground) {
+  const int base = foreground ? 30 : 40;
+  const std::string extended = std::to_string(base + 8);
+  return p == std::to_string(n < 8 ? base + n : base + 60 + n - 8) || p == extended + ";5;" + std::to_string(n) ||
+         p == extended + ":5:" + std::to_string(n);
+}
+
+}  // namespace
+
+TerminalCaps TerminalCapsFromTerminfo() {
   TerminalCaps c;
   int colours = tigetnum("colors");
   c.colours = colours >= 16 ? 16 : colours >= 8 ? 8 : 0;
+  // A direct-colour description takes colour numbers past its palette (from 8
+  // on, often) as RGB values: those must not be sent as the bright colours.
+  const bool direct = colours > 256 || tigetflag("RGB") > 0;
   c.boldString = Cap("bold");
   c.blinkString = Cap("blink");
   c.reverseString = Cap("rev");
@@ -62,13 +81,45 @@ TerminalCaps LoadCaps() {
   c.blink = !c.blinkString.empty();
   c.reverse = !c.reverseString.empty();
   c.sgr0 = Cap("sgr0", "\x1b[m");
-  for (int i = 0; i < c.colours && i < 16; ++i) c.setaf[static_cast<std::size_t>(i)] = Param("setaf", i);
-  for (int i = 0; i < 8 && c.colours >= 8; ++i) c.setab[static_cast<std::size_t>(i)] = Param("setab", i);
+  bool standardBasics = c.colours >= 8;
+  for (int i = 0; i < 8 && c.colours >= 8; ++i) {
+    standardBasics = standardBasics && Param("setaf", i) == "\x1b[" + std::to_string(30 + i) + "m" &&
+                     Param("setab", i) == "\x1b[" + std::to_string(40 + i) + "m";
+  }
+  bool ansi = true;
+  for (int i = 0; i < c.colours && i < 16; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    std::string s = Param("setaf", i), p = SgrParameters(s);
+    if (direct && !NamesIndex(p, i, true)) {
+      if (standardBasics && i >= 8) {
+        // The aixterm bright codes, beside the ECMA-48 colours they brighten.
+        p = std::to_string(90 + i - 8);
+        s = "\x1b[" + p + "m";
+      } else {
+        // The colour itself: swapping red and blue turns the terminal number back into the PC one.
+        const int pc = pcToTerminalColour[k & 7] + (i >= 8 ? 8 : 0);
+        s = Param("setaf", static_cast<int>(pcColourRgb[static_cast<std::size_t>(pc)]));
+        p = SgrParameters(s);
+      }
+    }
+    c.setaf[k] = s;
+    c.fgSgr[k] = p;
+    ansi = ansi && !p.empty();
+  }
+  for (int i = 0; i < 8 && c.colours >= 8; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    std::string s = Param("setab", i), p = SgrParameters(s);
+    if (direct && !NamesIndex(p, i, false)) {
+      s = Param("setab", static_cast<int>(pcColourRgb[static_cast<std::size_t>(pcToTerminalColour[k])]));
+      p = SgrParameters(s);
+    }
+    c.setab[k] = s;
+    c.bgSgr[k] = p;
+    ansi = ansi && !p.empty();
+  }
   if (c.colours >= 8 && (c.setaf[1].empty() || c.setab[1].empty())) c.colours = 0;
-  bool ansi = (!c.bold || c.boldString == "\x1b[1m") && (!c.blink || c.blinkString == "\x1b[5m") &&
-              (!c.reverse || c.reverseString == "\x1b[7m");
-  if (c.colours >= 8) ansi = ansi && c.setaf[1] == "\x1b[31m" && c.setab[1] == "\x1b[41m";
-  if (c.colours >= 16) ansi = ansi && c.setaf[9] == "\x1b[91m";
+  ansi = ansi && (!c.bold || c.boldString == "\x1b[1m") && (!c.blink || c.blinkString == "\x1b[5m") &&
+         (!c.reverse || c.reverseString == "\x1b[7m");
   c.ansiSgr = ansi;
   // Terminals with colour understand the ECMA-48 "off" codes; a VT100 does not.
   c.sgrOff = c.colours >= 8;
@@ -80,10 +131,18 @@ TerminalCaps LoadCaps() {
       for (int x = 0; x < ScreenColumns; ++x)
         c.cup[static_cast<std::size_t>(y * ScreenColumns + x)] = Param("cup", y, x);
   }
+  c.backspace = Cap("cub1") == "\b";
+  c.lineFeed = Cap("cud1") == "\n";
+  c.eraseChars = Param("ech", 5) == "\x1b[5X";
+  c.eraseLine = Cap("el") == "\x1b[K";
+  c.eraseDown = Cap("ed") == "\x1b[J";
+  c.backgroundErase = tigetflag("bce") > 0;
   c.clear = Cap("clear", "\x1b[H\x1b[2J");
   c.marginHolds = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
   return c;
 }
+
+namespace {
 
 // Keys one at a time as they come, nothing echoed, no flow control. The
 // suspend key (Ctrl+Z) still suspends, as in every program of the shell;
@@ -96,6 +155,9 @@ void SetProgramModes(const struct termios& shell) {
   t.c_lflag |= ISIG;
   t.c_cc[VINTR] = _POSIX_VDISABLE;
   t.c_cc[VQUIT] = _POSIX_VDISABLE;
+  // Output as sent: the encoder's line feeds move straight down, and no
+  // carriage return is added before each one.
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
@@ -132,7 +194,7 @@ TerminalScreen::TerminalScreen(int codePage) {
     del_curterm(cur_term);
     TerminalTypeError("cannot place the cursor");
   }
-  caps_ = LoadCaps();
+  caps_ = TerminalCapsFromTerminfo();
   keypadOn_ = Cap("smkx");
   keypadOff_ = Cap("rmkx");
   cursorNormal_ = Cap("cnorm", "\x1b[?25h");

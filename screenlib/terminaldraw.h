@@ -53,5 +53,9 @@ class TerminalScreen {
   int cursorX_ = 1, cursorY_ = 1;
 };
 
+// The description of the terminal set up with setupterm, as the encoder
+// takes it.
+TerminalCaps TerminalCapsFromTerminfo();
+
 // The request to enlarge a terminal that is too small, word-wrapped to its width.
 std::vector<std::string> TooSmallLines(int columns);
