@@ -3,6 +3,7 @@
 
 #include <sys/ioctl.h>
 #include <term.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -167,6 +168,47 @@ void SetProgramModes(const struct termios& shell) {
 
 }  // namespace
 
+long TerminalNowMs() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+namespace {
+
+long BaudOf(speed_t s) {
+  switch (s) {
+    case B50: return 50;
+    case B75: return 75;
+    case B110: return 110;
+    case B134: return 134;
+    case B150: return 150;
+    case B200: return 200;
+    case B300: return 300;
+    case B600: return 600;
+    case B1200: return 1200;
+    case B1800: return 1800;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    default: return 0;
+  }
+}
+
+// Every cell shows a blank: nothing of the screen is worth keeping.
+bool AllBlank(const Byte* cells) {
+  for (int i = 0; i < VisibleBytes; i += 2)
+    if (cells[i] != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> TooSmallLines(int columns) {
   std::vector<std::string> lines(1);
   int width = columns > 0 ? columns : 1;
@@ -202,6 +244,12 @@ TerminalScreen::TerminalScreen(int codePage) {
   bell_ = Cap("bel", "\a");
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
   if (haveShellModes_) SetProgramModes(shellModes_);
+  struct termios out {};
+  if (tcgetattr(STDOUT_FILENO, &out) == 0) {
+    long baud = BaudOf(cfgetospeed(&out));
+    bytesPerSecond_ = baud / 10;
+    slowLine_ = baud > 0 && baud < 38400;
+  }
   ReadSize();
   encoder_ = std::make_unique<ScreenEncoder>(caps_, codePage);
   // The application keypad: its keys are told apart from the digits.
@@ -211,7 +259,15 @@ TerminalScreen::TerminalScreen(int codePage) {
 TerminalScreen::~TerminalScreen() {
   // A request to enlarge the terminal means nothing once the program has
   // ended (waitnote ends at once): what fits of the last screen stays instead.
-  if (tooSmall_ && haveCells_) WriteAll(encoder_->Clipped(last_, rows_, columns_, cursorX_, cursorY_));
+  if (tooSmall_ && haveCells_) {
+    WriteAll(encoder_->Clipped(last_, rows_, columns_, cursorX_, cursorY_));
+  } else if (haveCells_ && AllBlank(last_)) {
+    // Nothing left to see: the terminal goes back cleared in its own
+    // colours, not painted in the program's.
+    WriteAll(encoder_->ClearToDefault());
+  } else {
+    Flush();
+  }
   WriteAll(ModesOff());
   if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
   del_curterm(cur_term);
@@ -238,24 +294,50 @@ void TerminalScreen::ReadSize() {
   tooSmall_ = rows_ < ScreenRows || columns_ < ScreenColumns;
 }
 
-void TerminalScreen::Present(const Byte* cells, int cursorX, int cursorY) {
+void TerminalScreen::Stage(const Byte* cells, int cursorX, int cursorY) {
   std::memcpy(last_, cells, VisibleBytes);
   haveCells_ = true;
   cursorX_ = cursorX;
   cursorY_ = cursorY;
-  Draw();
+  pending_ = true;
+}
+
+void TerminalScreen::Flush() {
+  if (pending_) Draw();
+}
+
+long TerminalScreen::BacklogMs() const {
+  if (bytesPerSecond_ <= 0) return 0;
+  int queued = 0;
+  long ms = 0;
+  if (ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 && queued > 0) ms = queued * 1000L / bytesPerSecond_;
+  if (slowLine_) {
+    long left = lineFreeAtMs_ - TerminalNowMs();
+    if (left > ms) ms = left;
+  }
+  return ms;
+}
+
+void TerminalScreen::Write(const std::string& s) {
+  WriteAll(s);
+  if (slowLine_ && !s.empty()) {
+    long now = TerminalNowMs();
+    if (lineFreeAtMs_ < now) lineFreeAtMs_ = now;
+    lineFreeAtMs_ += static_cast<long>(s.size()) * 1000L / bytesPerSecond_;
+  }
 }
 
 void TerminalScreen::Bell() { WriteAll(bell_); }
 
 void TerminalScreen::Draw() {
+  pending_ = false;
   if (tooSmall_) {
-    if (!messageShown_) WriteAll(encoder_->PlainText(TooSmallLines(columns_)));
+    if (!messageShown_) Write(encoder_->PlainText(TooSmallLines(columns_)));
     messageShown_ = true;
     return;
   }
   messageShown_ = false;
-  if (haveCells_) WriteAll(encoder_->Update(last_, cursorX_, cursorY_));
+  if (haveCells_) Write(encoder_->Update(last_, cursorX_, cursorY_));
 }
 
 void TerminalScreen::Resized() {
