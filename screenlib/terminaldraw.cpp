@@ -138,6 +138,9 @@ TerminalCaps TerminalCapsFromTerminfo() {
   c.eraseLine = Cap("el") == "\x1b[K";
   c.eraseDown = Cap("ed") == "\x1b[J";
   c.backgroundErase = tigetflag("bce") > 0;
+  c.insertChars = Param("ich", 2) == "\x1b[2@";
+  c.deleteChars = Param("dch", 2) == "\x1b[2P";
+  c.repeat = Param("rep", 'x', 5) == "x\x1b[4b";
   c.clear = Cap("clear", "\x1b[H\x1b[2J");
   c.marginHolds = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
   return c;
@@ -252,6 +255,7 @@ TerminalScreen::TerminalScreen(int codePage) {
   }
   ReadSize();
   encoder_ = std::make_unique<ScreenEncoder>(caps_, codePage);
+  encoder_->SetTerminalColumns(columns_);
   // The application keypad: its keys are told apart from the digits.
   WriteAll(EnterString());
 }
@@ -342,6 +346,7 @@ void TerminalScreen::Draw() {
 
 void TerminalScreen::Resized() {
   ReadSize();
+  encoder_->SetTerminalColumns(columns_);
   encoder_->Invalidate();
   messageShown_ = false;
   Draw();

@@ -68,7 +68,8 @@ ScreenEncoder::ScreenEncoder(const TerminalCaps& caps, int codePage) : caps_(cap
     std::string& p = caps_.bgSgr[static_cast<std::size_t>(k)];
     if (p.empty()) p = std::to_string(40 + k);
   }
-  if (!caps_.ansiCursor) caps_.eraseChars = caps_.eraseLine = caps_.eraseDown = false;
+  if (!caps_.ansiCursor) caps_.eraseChars = caps_.eraseLine = caps_.eraseDown = caps_.insertChars = caps_.deleteChars =
+      caps_.repeat = false;
   for (int b = 0; b < 256; ++b) {
     const std::size_t i = static_cast<std::size_t>(b);
     char32_t glyph = GlyphOf(static_cast<Byte>(b), codePage);
@@ -269,6 +270,18 @@ void ScreenEncoder::EraseWith(std::string& out, int x, int y, Byte attr, const c
   out += sequence;
 }
 
+int ScreenEncoder::RepeatRun(const Byte* row, const Byte* was, int x, bool full) const {
+  if (!caps_.repeat) return 0;
+  const int o = x * 2;
+  int end = x + 1, last = x;  // last: the last changed cell of the run
+  while (end < ScreenColumns && row[end * 2] == row[o] && row[end * 2 + 1] == row[o + 1]) {
+    if (full || row[end * 2] != was[end * 2] || row[end * 2 + 1] != was[end * 2 + 1]) last = end;
+    ++end;
+  }
+  const int n = last - x;
+  return n > 0 && CsiCost(n) < n * static_cast<int>(glyphs_[row[o]].size()) ? n : 0;
+}
+
 void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool full, int blankFrom) {
   const bool erasing = caps_.eraseChars || caps_.eraseLine || caps_.eraseDown;
   const Byte* row = cells + y * ScreenColumns * 2;
@@ -302,7 +315,8 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
       const char* sequence = "X";
       if (caps_.eraseChars) eraseCost = CsiCost(count) + past;
       if (end == ScreenColumns && caps_.eraseLine && 3 + past <= eraseCost) eraseCost = 3 + past, sequence = "K";
-      const int sendCost = count;
+      const int repeated = RepeatRun(row, was, x, full);
+      const int sendCost = repeated > 0 && repeated + 1 >= count ? 1 + CsiCost(count - 1) : count;
       if (eraseCost < sendCost) {
         EraseWith(out, x, y, row[o + 1], sequence, *sequence == 'K' ? 1 : count);
         x = *sequence == 'K' ? ScreenColumns : last;
@@ -312,10 +326,57 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
     MoveTo(out, x, y, row - y * ScreenColumns * 2);
     SetPen(out, pen);
     out += glyphs_[row[o]];
+    // The same cell again after it: repeated.
+    const int repeated = RepeatRun(row, was, x, full);
+    if (repeated > 0) {
+      Csi(out, repeated, 'b');
+      x += repeated;
+      tx_ += repeated;
+    }
     // After the last column the cursor is past it, or (where the terminal
     // wraps at once) not known.
     if (++tx_ >= ScreenColumns && !caps_.marginHolds) tx_ = ty_ = -1;
   }
+}
+
+void ScreenEncoder::ShiftRow(std::string& out, const Byte* cells, int y) {
+  constexpr int RowBytes = ScreenColumns * 2;
+  const Byte* row = cells + y * RowBytes;
+  Byte* was = shown_ + y * RowBytes;
+  auto same = [](const Byte* a, int i, const Byte* b, int j) { return a[i * 2] == b[j * 2] && a[i * 2 + 1] == b[j * 2 + 1]; };
+  int first = 0, last = ScreenColumns - 1;
+  while (first < ScreenColumns && same(row, first, was, first)) ++first;
+  while (last > first && same(row, last, was, last)) --last;
+  // Too short a change to be worth a move.
+  if (last - first < 4) return;
+  bool inserted = caps_.insertChars && exactWidth_, deleted = caps_.deleteChars;
+  for (int i = first; i < last && (inserted || deleted); ++i) {
+    inserted = inserted && same(row, i + 1, was, i);
+    deleted = deleted && same(row, i, was, i + 1);
+  }
+  if (!inserted && !deleted) return;
+  // What the row would still need afterwards: worth it only where that and
+  // the move cost less than the change as it is.
+  Byte moved[RowBytes];
+  if (inserted) {
+    std::memcpy(moved + 2, was, RowBytes - 2);
+    std::memcpy(moved, was, static_cast<std::size_t>(first) * 2);
+  } else {
+    std::memcpy(moved, was, RowBytes);
+    std::memmove(moved + first * 2, was + (first + 1) * 2, static_cast<std::size_t>(ScreenColumns - 1 - first) * 2);
+  }
+  // The cell the move opens is not known: drawn again.
+  const int opened = inserted ? first : ScreenColumns - 1;
+  moved[opened * 2] = static_cast<Byte>(row[opened * 2] ^ 1);
+  int before = 0, after = 0;
+  for (int i = 0; i < ScreenColumns; ++i) {
+    before += !same(row, i, was, i);
+    after += !same(row, i, moved, i);
+  }
+  if (after + 4 >= before) return;
+  MoveTo(out, first, y, nullptr);
+  out += inserted ? "\x1b[@" : "\x1b[P";
+  std::memcpy(was, moved, RowBytes);
 }
 
 std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
@@ -342,6 +403,7 @@ std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
   for (int y = 0; y < ScreenRows && !erasedDown_; ++y) {
     // Most rows of an update are unchanged: passed over whole.
     if (!full && std::memcmp(cells + y * RowBytes, shown_ + y * RowBytes, RowBytes) == 0) continue;
+    if (!full) ShiftRow(out, cells, y);
     EncodeRow(out, cells, y, full, blankFrom);
   }
   std::memcpy(shown_, cells, VisibleBytes);

@@ -33,6 +33,12 @@ struct TerminalCaps {
   bool eraseChars = false, eraseLine = false, eraseDown = false;
   // Erasing fills with the current background (else with the default one).
   bool backgroundErase = false;
+  // ESC [ @ and ESC [ P insert and delete a character, moving the rest of
+  // the row (ansiCursor terminals only).
+  bool insertChars = false, deleteChars = false;
+  // ESC [ n b repeats the character just written n times (ansiCursor
+  // terminals only).
+  bool repeat = false;
   // With ansiSgr, the SGR parameters of the 16 colours as foregrounds and the
   // 8 as backgrounds ("31", "91", "38;5;9", "38;2;85;85;255"), by terminal
   // colour number (red first); empty ones take the ECMA-48 codes (30-37,
@@ -64,6 +70,9 @@ class ScreenEncoder {
   // The terminal's screen is no longer known (resized, handed back, drawn
   // over): the next update repaints it whole.
   void Invalidate() { valid_ = false; }
+  // The terminal's width: a character is inserted only where the row ends
+  // at the screen's edge (else the cell pushed out would show beside it).
+  void SetTerminalColumns(int columns) { exactWidth_ = columns == ScreenColumns; }
 
   // What fits of cells on a terminal of rows and columns smaller than the
   // screen, from the top left, drawn whole; the cursor where it falls inside.
@@ -89,12 +98,18 @@ class ScreenEncoder {
   void MoveTo(std::string& out, int x, int y, const Byte* cells);
   void Cup(std::string& out, int x, int y) const;
   int CupCost(int x, int y) const;
+  // The identical cells after cell x of row that a repeat writes, where that
+  // is shorter than writing them (0 where it is not).
+  int RepeatRun(const Byte* row, const Byte* was, int x, bool full) const;
   void Reset(std::string& out);
   // An erase made with the pen shows the blanks of cells drawn with it.
   bool Erasable(const Pen& pen) const { return !pen.reverse && (caps_.backgroundErase || pen.bg < 0); }
   // Erases from x, y (the cursor moved there) with a pen that shows attr's blank.
   void EraseWith(std::string& out, int x, int y, Byte attr, const char* sequence, int count);
   void EncodeRow(std::string& out, const Byte* cells, int y, bool full, int blankFrom);
+  // Where a row's change is its cells moved one place along, the terminal
+  // moves them (inserting or deleting a character) and shown_ follows.
+  void ShiftRow(std::string& out, const Byte* cells, int y);
 
   TerminalCaps caps_;
   std::array<std::string, 256> glyphs_;
@@ -105,6 +120,7 @@ class ScreenEncoder {
   Pen pen_;                // the terminal's current attributes
   int tx_ = -1, ty_ = -1;  // the terminal's cursor (0-based), -1 when not known
   bool erasedDown_ = false;  // the rest of the screen was erased in this update
+  bool exactWidth_ = true;
 };
 
 // The bytes of a terminfo string without its padding ("$<5>").

@@ -147,6 +147,8 @@ TEST(ScreenEncoder, BlankRunsErased) {
   erasing.eraseChars = erasing.eraseLine = erasing.eraseDown = erasing.backgroundErase = true;
   TerminalCaps noBce = erasing;
   noBce.backgroundErase = false;
+  TerminalCaps repeating = erasing;
+  repeating.repeat = true;
   struct Case {
     const char* name;
     const TerminalCaps& caps;
@@ -162,6 +164,10 @@ TEST(ScreenEncoder, BlankRunsErased) {
       {"RowEnd", erasing, [](Cells& c) { c.Put(70, 3, "           ", 0x17); }, "\x1b[3;70H\x1b[44m\x1b[K\x1b[H"},
       {"ScreenEnd", erasing, [](Cells& c) { c.Put(1, 20, std::string(80 * 6, ' '), 0x17); },
        "\x1b[20H\x1b[44m\x1b[J\x1b[H"},
+      {"RepeatedGlyph", repeating, [](Cells& c) { c.Put(1, 2, "\xcd\xcd\xcd\xcd\xcd\xcd|", 0x17); },
+       "\n\x1b[44m\xe2\x95\x90\x1b[5b|\x1b[H"},
+      {"BlanksRepeatedWhereMoreFollows", repeating, [](Cells& c) { c.Put(1, 2, "ab            cd", 0x17); },
+       "\n\x1b[44mab \x1b[11bcd\x1b[H"},
       {"NoBceSendsBlanks", noBce, [](Cells& c) { c.Put(1, 2, "ab            cd", 0x17); },
        "\n\x1b[44mab            cd\x1b[H"},
   };
@@ -171,6 +177,35 @@ TEST(ScreenEncoder, BlankRunsErased) {
     s.cells.Put(1, 1, "x", 0x07);
     s.Next();
     c.change(s.cells);
+    EXPECT_EQ(s.Next(), c.bytes) << c.name;
+  }
+}
+
+// A row whose cells moved one place along is moved by the terminal, on a
+// terminal as wide as the screen (else the cell pushed out would show).
+TEST(ScreenEncoder, RowMovedByInsertOrDelete) {
+  TerminalCaps caps = Xterm256();
+  caps.insertChars = caps.deleteChars = true;
+  struct Case {
+    const char* name;
+    int columns;
+    const char* before;
+    const char* after;
+    std::string bytes;  // the pushed-out or opened cells drawn again after the move
+  };
+  const Case cases[] = {
+      {"Insert", 80, "|abcdefghijkl   |", "|xabcdefghijkl  |", "\n\x1b[C\x1b[@x\x1b[14C| \x1b[H"},
+      {"Delete", 80, "|abcdefghijkl   |", "|bcdefghijkl    |", "\n\x1b[C\x1b[P\x1b[14C |\x1b[62C \x1b[H"},
+      {"InsertOnAWiderTerminalResends", 100, "|abcdefghijkl   |", "|xabcdefghijkl  |",
+       "\n|xabcdefghijkl\x1b[H"},
+      {"ShortChangeAsItIs", 80, "|abc|", "|xab|", "\n|xab\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    Sent s(caps);
+    s.encoder.SetTerminalColumns(c.columns);
+    s.cells.Put(1, 2, c.before, 0x07);
+    s.Next();
+    s.cells.Put(1, 2, c.after, 0x07);
     EXPECT_EQ(s.Next(), c.bytes) << c.name;
   }
 }
