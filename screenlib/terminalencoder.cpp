@@ -271,8 +271,10 @@ void ScreenEncoder::EraseWith(std::string& out, int x, int y, Byte attr, const c
 }
 
 int ScreenEncoder::RepeatRun(const Byte* row, const Byte* was, int x, bool full) const {
-  if (!caps_.repeat) return 0;
+  // Only a character of one byte: some terminals that take the sequence
+  // (tmux among them) repeat nothing after one of several.
   const int o = x * 2;
+  if (!caps_.repeat || glyphs_[row[o]].size() != 1) return 0;
   int end = x + 1, last = x;  // last: the last changed cell of the run
   while (end < ScreenColumns && row[end * 2] == row[o] && row[end * 2 + 1] == row[o + 1]) {
     if (full || row[end * 2] != was[end * 2] || row[end * 2 + 1] != was[end * 2 + 1]) last = end;
@@ -286,11 +288,12 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
   const bool erasing = caps_.eraseChars || caps_.eraseLine || caps_.eraseDown;
   const Byte* row = cells + y * ScreenColumns * 2;
   const Byte* was = shown_ + y * ScreenColumns * 2;
+  int sendUntil = -1;  // the blanks up to this cell are sent as they are
   for (int x = 0; x < ScreenColumns; ++x) {
     const int o = x * 2;
     if (!full && row[o] == was[o] && row[o + 1] == was[o + 1]) continue;
     const Pen& pen = pens_[row[o + 1]];
-    if (erasing && blank_[row[o]] && Erasable(pen)) {
+    if (erasing && x > sendUntil && blank_[row[o]] && Erasable(pen)) {
       if (caps_.eraseDown && y * ScreenColumns + x >= blankFrom) {
         // The rest of the screen is blank in one background.
         EraseWith(out, x, y, row[o + 1], "J", 1);
@@ -322,6 +325,7 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
         x = *sequence == 'K' ? ScreenColumns : last;
         continue;
       }
+      sendUntil = last;
     }
     MoveTo(out, x, y, row - y * ScreenColumns * 2);
     SetPen(out, pen);
