@@ -276,7 +276,9 @@ int ScreenEncoder::RepeatRun(const Byte* row, const Byte* was, int x, bool full)
   const int o = x * 2;
   if (!caps_.repeat || glyphs_[row[o]].size() != 1) return 0;
   int end = x + 1, last = x;  // last: the last changed cell of the run
-  while (end < ScreenColumns && row[end * 2] == row[o] && row[end * 2 + 1] == row[o + 1]) {
+  // Never up to the last two columns: where the repeat leaves the cursor in
+  // the last one, some terminals (libvterm) take it as past the row's end.
+  while (end < ScreenColumns - 2 && row[end * 2] == row[o] && row[end * 2 + 1] == row[o + 1]) {
     if (full || row[end * 2] != was[end * 2] || row[end * 2 + 1] != was[end * 2 + 1]) last = end;
     ++end;
   }
