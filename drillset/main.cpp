@@ -5,7 +5,8 @@
 namespace {
 const ProgramUsage usage{"drillset", R"(Edit the settings of the Hebrew drill, HEBREW.FIL in the current folder:
 panels, help pages, keyboards, the two prompt lists and the colour table.
-Leaving the main menu with Esc saves the file.
+Leaving the main menu with Esc saves the file; the terminal is then handed
+back cleared in its own colours.
 
 Environment: DRILL_CODEPAGE (862 or 437) chooses how the screen shows the
 bytes 0x80..0x9A.
