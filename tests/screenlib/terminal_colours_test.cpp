@@ -139,7 +139,11 @@ TEST(TerminalColours, EveryTerminalTypeShowsThePcColours) {
   int checked = 0, direct = 0;
   for (const std::string& name : names) {
     int error = 0;
-    if (setupterm(name.c_str(), STDOUT_FILENO, &error) != 0) continue;
+    if (setupterm(name.c_str(), STDOUT_FILENO, &error) != 0) {
+      // A description that is not a screen (a printer, say) is read all the same.
+      if (cur_term != nullptr) del_curterm(cur_term);
+      continue;
+    }
     // The programs take only a terminal that can place the cursor.
     const char* cup = tigetstr("cup");
     if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
