@@ -73,7 +73,10 @@ ScreenEncoder::ScreenEncoder(const TerminalCaps& caps, int codePage) : caps_(cap
   for (int b = 0; b < 256; ++b) {
     const std::size_t i = static_cast<std::size_t>(b);
     char32_t glyph = GlyphOf(static_cast<Byte>(b), codePage);
-    AppendUtf8(glyphs_[i], glyph);
+    std::string utf8;
+    AppendUtf8(utf8, glyph);
+    glyphs_[i].size = utf8.size() < sizeof glyphs_[i].bytes ? utf8.size() : sizeof glyphs_[i].bytes;
+    std::memcpy(glyphs_[i].bytes, utf8.data(), glyphs_[i].size);
     blank_[i] = glyph == U' ';
     pens_[i] = PenOf(static_cast<Byte>(b));
   }
@@ -102,9 +105,11 @@ ScreenEncoder::Pen ScreenEncoder::PenOf(Byte attr) const {
 void ScreenEncoder::Reset(std::string& out) {
   out += caps_.ansiSgr ? "\x1b[0m" : caps_.sgr0;
   pen_ = Pen{};
+  penAttr_ = -1;
 }
 
 void ScreenEncoder::SetPen(std::string& out, const Pen& to) {
+  penAttr_ = -1;
   if (to == pen_) return;
   bool turnsOff = (pen_.bold && !to.bold) || (pen_.blink && !to.blink) || (pen_.reverse && !to.reverse);
   if (!caps_.ansiSgr) {
@@ -195,7 +200,7 @@ void ScreenEncoder::MoveTo(std::string& out, int x, int y, const Byte* cells) {
             cost = Never;
             break;
           }
-          cost += static_cast<int>(glyphs_[cells[o]].size());
+          cost += static_cast<int>(glyphs_[cells[o]].size);
         }
         consider(Step::Resend, cost);
       }
@@ -253,7 +258,7 @@ void ScreenEncoder::MoveTo(std::string& out, int x, int y, const Byte* cells) {
       case Step::Backspaces: out.append(static_cast<std::size_t>(tx_ - x), '\b'); break;
       case Step::Column: Csi(out, x + 1, 'G'); break;
       case Step::Resend:
-        for (int i = tx_; i < x; ++i) out += glyphs_[cells[(y * ScreenColumns + i) * 2]];
+        for (int i = tx_; i < x; ++i) Put(out, cells[(y * ScreenColumns + i) * 2]);
         break;
       default: break;
     }
@@ -274,7 +279,10 @@ int ScreenEncoder::RepeatRun(const Byte* row, const Byte* was, int x, bool full)
   // Only a character of one byte: some terminals that take the sequence
   // (tmux among them) repeat nothing after one of several.
   const int o = x * 2;
-  if (!caps_.repeat || glyphs_[row[o]].size() != 1) return 0;
+  // Most cells are not followed by the same one: told at once.
+  if (!caps_.repeat || x + 1 >= ScreenColumns - 2 || row[o + 2] != row[o] || row[o + 3] != row[o + 1] ||
+      glyphs_[row[o]].size != 1)
+    return 0;
   int end = x + 1, last = x;  // last: the last changed cell of the run
   // Never up to the last two columns: where the repeat leaves the cursor in
   // the last one, some terminals (libvterm) take it as past the row's end.
@@ -283,7 +291,7 @@ int ScreenEncoder::RepeatRun(const Byte* row, const Byte* was, int x, bool full)
     ++end;
   }
   const int n = last - x;
-  return n > 0 && CsiCost(n) < n * static_cast<int>(glyphs_[row[o]].size()) ? n : 0;
+  return n > 0 && CsiCost(n) < n ? n : 0;
 }
 
 void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool full, int blankFrom) {
@@ -329,11 +337,16 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
       }
       sendUntil = last;
     }
-    MoveTo(out, x, y, row - y * ScreenColumns * 2);
-    SetPen(out, pen);
-    out += glyphs_[row[o]];
+    if (tx_ != x || ty_ != y) MoveTo(out, x, y, row - y * ScreenColumns * 2);
+    if (row[o + 1] != penAttr_) {
+      SetPen(out, pen);
+      penAttr_ = row[o + 1];
+    }
+    Put(out, row[o]);
     // The same cell again after it: repeated.
-    const int repeated = RepeatRun(row, was, x, full);
+    const int repeated = caps_.repeat && x < ScreenColumns - 3 && row[o + 2] == row[o] && row[o + 3] == row[o + 1]
+                             ? RepeatRun(row, was, x, full)
+                             : 0;
     if (repeated > 0) {
       Csi(out, repeated, 'b');
       x += repeated;
@@ -431,7 +444,7 @@ std::string ScreenEncoder::Clipped(const Byte* cells, int rows, int columns, int
       int o = (y * ScreenColumns + x) * 2;
       MoveTo(out, x, y, nullptr);
       SetPen(out, pens_[cells[o + 1]]);
-      out += glyphs_[cells[o]];
+      Put(out, cells[o]);
       ++tx_;
     }
     // Past the terminal's last column the cursor is not known.

@@ -111,13 +111,21 @@ class ScreenEncoder {
   // moves them (inserting or deleting a character) and shown_ follows.
   void ShiftRow(std::string& out, const Byte* cells, int y);
 
+  // A glyph's UTF-8 bytes, appended without a string of its own.
+  struct Glyph {
+    char bytes[4] = {};
+    std::size_t size = 0;
+  };
+  void Put(std::string& out, Byte ch) const { out.append(glyphs_[ch].bytes, glyphs_[ch].size); }
+
   TerminalCaps caps_;
-  std::array<std::string, 256> glyphs_;
+  std::array<Glyph, 256> glyphs_;
   std::array<Pen, 256> pens_;
   std::array<bool, 256> blank_{};  // the glyph is a space
   bool valid_ = false;
   Byte shown_[ScreenColumns * ScreenRows * 2] = {};
   Pen pen_;                // the terminal's current attributes
+  int penAttr_ = -1;       // a cell attribute pen_ is the pen of, -1 when not known
   int tx_ = -1, ty_ = -1;  // the terminal's cursor (0-based), -1 when not known
   bool erasedDown_ = false;  // the rest of the screen was erased in this update
   bool exactWidth_ = true;
