@@ -7,7 +7,8 @@ namespace {
 const ProgramUsage usage{"drillset",
                          R"(Edit the settings of the Hebrew drill, HEBREW.FIL in the current folder:
 panels, help pages, keyboards, the two prompt lists and the colour table.
-Leaving the main menu with Esc saves the file. A paste into a field stops at
+Leaving the main menu with Esc saves the file; the terminal is then handed
+back cleared in its own colours. A paste into a field stops at
 its first line break (the rest is dropped with a beep); the panel and help
 page editors take every pasted line.
 
