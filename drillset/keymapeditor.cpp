@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drillset/undo.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/helpkey.h"
@@ -59,7 +60,11 @@ void ChooseOnGrid(GridCell& c, KeyCode key, CharMap& charMap) {
     ShowGridCell(c.col, c.row);
     MoveOnGrid(c, k);
   } while (k != KeyEnter && k != KeyEsc);
-  if (k == KeyEnter) charMap[key] = static_cast<Byte>(GridCode(c));
+  if (k != KeyEnter) return;
+  // A step of the history when the map is a keyboard's (a new keyboard's is not yet).
+  SettingsStep before = BeforeKeyboards(std::string("key ") + static_cast<char>(key) + " assigned");
+  charMap[key] = static_cast<Byte>(GridCode(c));
+  RecordChange(std::move(before));
 }
 
 }  // namespace
@@ -105,5 +110,7 @@ void EditKeyMap(CharMap& charMap, KeyCode& key) {
     SetColour(Colour::Text);
     ShowMappedKey(*e, key, charMap);
   }
+  SettingsStep before = BeforeKeyboards("space key assigned");
   charMap[' '] = ' ';  // space always types a space
+  RecordChange(std::move(before));
 }

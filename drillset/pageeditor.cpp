@@ -7,6 +7,7 @@
 #include "drillset/colourpicker.h"
 #include "screenlib/colours.h"
 #include "screenlib/helpkey.h"
+#include "screenlib/undostack.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
@@ -76,6 +77,19 @@ void OpenCell(int x, int y, int end, int dir) {
   for (int i = end; i != x; i -= dir) CopyCell(i - dir, i, y);
 }
 
+bool HasRow(const PageStep& step, int y) {
+  return std::any_of(step.rows.begin(), step.rows.end(), [y](const PageRowImage& r) { return r.y == y; });
+}
+
+// The step of one key, once its change is on the screen: the rows it did not
+// change are left out, and a key that changed nothing is no step.
+void CloseKeyStep(PageEditState& state, PageStep& step) {
+  std::erase_if(step.rows, RowIsOnScreen);
+  if (step.rows.empty() && step.paintAttr == state.paintAttr) return;
+  const std::size_t bytes = StepBytes(step);
+  state.history->Push(std::move(step), bytes);
+}
+
 // Read again at every key, so a keyboard change acts on the next one.
 int Direction() { return KeyboardLeftToRight(currentKeyboard) ? 1 : -1; }
 
@@ -100,13 +114,34 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
   DrawStatusLine(state, pageNumber, background);
   int& x = state.x;
   int& y = state.y;
+  const KeySet chords{ChordUndo, ChordRedo};
+  state.chord = 0;
+  // The key just acted on: the rows as they were before it, the cursor and
+  // the colour. Its step closes after the paint of the cell it leads to.
+  std::optional<PageStep> pending;
   for (;;) {
     SetColour(Colour::Text);
     x = std::clamp(x, area.x, area.Right());
     y = std::clamp(y, area.y, area.Bottom());
     MoveCursor(x, y);
-    if (state.paint) Cell(x, y)[1] = state.paintAttr;
-    GetKey(key);
+    if (state.paint && !state.holdPaint) {
+      if (pending && Cell(x, y)[1] != state.paintAttr && !HasRow(*pending, y)) pending->rows.push_back(RowImage(y));
+      Cell(x, y)[1] = state.paintAttr;
+    }
+    state.holdPaint = false;
+    if (pending) CloseKeyStep(state, *pending);
+    pending.reset();
+    if (state.history) {
+      GetKeyOrChord(key, state.chord, chords);
+      if (state.chord != 0) return;  // key 0: the editor undoes or redoes
+      pending.emplace();
+      pending->x = x;
+      pending->y = y;
+      pending->paintAttr = state.paintAttr;
+      pending->rows.push_back(RowImage(y));
+    } else {
+      GetKey(key);
+    }
     key = TranslateKey(key);
     const int dir = Direction();
     const int start = dir == 1 ? area.x : area.Right();
@@ -165,8 +200,55 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
         x += dir;
         break;
     }
-    if (exitKeys.Contains(key)) return;
+    if (exitKeys.Contains(key)) {
+      if (pending) CloseKeyStep(state, *pending);
+      return;
+    }
   }
+}
+
+std::optional<PageStep> TakePageStep(PageEditState& state, int& pageNumber, Byte& background) {
+  std::optional<PageStep> step;
+  if (state.history) step = state.history->Take(state.chord == ChordUndo);
+  if (!step) {
+    SoundBell();
+    return step;
+  }
+  for (PageRowImage& row : step->rows) SwapRowImage(row);
+  std::swap(state.x, step->x);
+  std::swap(state.y, step->y);
+  std::swap(state.paintAttr, step->paintAttr);
+  if (step->ofEditor) {
+    std::swap(pageNumber, step->pageNumber);
+    std::swap(background, step->background);
+  }
+  // The page shows exactly as the step left it until the next key.
+  state.holdPaint = true;
+  return step;
+}
+
+void ReturnPageStep(PageEditState& state, PageStep step) {
+  const std::size_t bytes = StepBytes(step);
+  state.history->Return(state.chord == ChordUndo, std::move(step), bytes);
+}
+
+PageStep EditorStep(const PageEditState& state, int pageNumber, Byte background) {
+  PageStep step;
+  step.x = state.x;
+  step.y = state.y;
+  step.paintAttr = state.paintAttr;
+  step.ofEditor = true;
+  step.pageNumber = pageNumber;
+  step.background = background;
+  return step;
+}
+
+void KeepPageStep(PageEditState& state, PageStep step, int pageNumber, Byte background) {
+  if (!state.history) return;
+  std::erase_if(step.rows, RowIsOnScreen);
+  if (step.rows.empty() && !step.withLines && step.pageNumber == pageNumber && step.background == background) return;
+  const std::size_t bytes = StepBytes(step);
+  state.history->Push(std::move(step), bytes);
 }
 
 void DrawPageEditorFrame() {

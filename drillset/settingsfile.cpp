@@ -312,6 +312,8 @@ BlockFile SaveSettingsToImage() {
   return next;
 }
 
+bool SettingsChanged() { return SaveSettingsToImage().bytes != loadedImage.bytes; }
+
 void LoadSettings() {
   // The name found once, so that the file locked is the file read.
   const std::string name = FindFileNoCase(SettingsFileName);

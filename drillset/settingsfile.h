@@ -55,6 +55,8 @@ extern std::array<Float48, 8> sectionPos;
 // kept so, the settings are saved, and the run ends with a note (exit 0).
 void LoadSettings();
 void SaveSettings();
+// Whether the settings as they would be saved differ from the file as loaded.
+bool SettingsChanged();
 
 // The same in memory: load from the file's bytes (kept as the image the
 // save starts from), and the bytes the save writes.

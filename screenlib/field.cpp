@@ -8,6 +8,7 @@
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
 #include "screenlib/settings.h"
+#include "screenlib/undostack.h"
 
 namespace {
 
@@ -63,6 +64,22 @@ void Backspace(FieldEdit& f, FieldStyle style, int d) {
   }
   RemoveAt(f, f.pos - 1);
   --f.pos;
+}
+
+std::size_t StepBytes(const FieldEdit& f) { return sizeof(FieldEdit) + f.text.capacity(); }
+
+// Alt+U and Alt+E: the text (and the cursor) before the key undone, or after
+// the key redone; the bell when there is none.
+void StepField(UndoStack<FieldEdit>& history, Byte chord, FieldEdit& f) {
+  const bool undo = chord == ChordUndo;
+  std::optional<FieldEdit> step = history.Take(undo);
+  if (!step) {
+    SoundBell();
+    return;
+  }
+  std::swap(f.text, step->text);
+  std::swap(f.pos, step->pos);
+  history.Return(undo, std::move(*step), StepBytes(*step));
 }
 
 void Type(FieldEdit& f, KeyCode key, FieldStyle style, int d) {
@@ -122,13 +139,23 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
   f.text = std::string(initial.substr(0, MaxFieldLength));
   const int fieldX = x + static_cast<int>(prompt.size());
   ShowField(prompt, f.text, f.length, x, y, style);
+  // Each key's change of the text is a step, back to the text as it opened.
+  UndoStack<FieldEdit> history;
+  const KeySet chords{ChordUndo, ChordRedo};
   do {
     f.text.resize(static_cast<std::size_t>(f.length), ' ');
     f.pos = std::clamp(f.pos, 1, f.length);
     const int d = FieldLeftToRight(style) ? 1 : -1;
     MoveCursor(CursorColumn(f, fieldX, style), y);
-    GetKey(key);
+    Byte chord = 0;
+    GetKeyOrChord(key, chord, chords);
+    if (chord != 0) {
+      StepField(history, chord, f);
+      ShowField(prompt, f.text, f.length, x, y, style);
+      continue;  // key is 0, in no set of exits
+    }
     if (keyboardField) key = TranslateKey(key);
+    const FieldEdit before = f;
     switch (key) {
       case KeyF2:
         if (keyboardField) ShowKeyboardHelp();
@@ -160,6 +187,7 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
           SoundBell();
         }
     }
+    if (f.text != before.text) history.Push(before, StepBytes(before));
   } while (!exits.Contains(key));
 
   // A Z field gives its digits as an I field does: no program fills them.

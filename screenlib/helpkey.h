@@ -8,3 +8,6 @@
 // The next key but F1, which shows the current help page; the cursor and the
 // colour are as they were before it.
 void GetKey(KeyCode& key);
+// GetKey, but a chord of `chords` (GetKeyCodeOrChord) ends the wait too: key
+// is then 0 and chord its scan code; else chord is 0.
+void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords);

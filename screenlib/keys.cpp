@@ -21,6 +21,13 @@ KeyCode ExtendedKey(Byte scan) {
 }
 
 KeyCode GetKeyCode() {
+  static const KeySet noChords;
+  Byte chord = 0;
+  return GetKeyCodeOrChord(noChords, chord);
+}
+
+KeyCode GetKeyCodeOrChord(const KeySet& chords, Byte& chord) {
+  chord = 0;
   for (;;) {
     Byte c = ReadRawKey();
     if (c != 0) return c;
@@ -28,6 +35,10 @@ KeyCode GetKeyCode() {
     if (s >= 0x3B && s <= 0x53) {
       if (KeyCode k = ExtendedKey(s)) return k;
       continue;
+    }
+    if (chords.Contains(s)) {
+      chord = s;
+      return 0;
     }
     SoundBell();
   }

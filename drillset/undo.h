@@ -1,0 +1,66 @@
+// The run's undo history of the settings: each change made to them (a
+// field's result stored, a line or keyboard added or deleted, a key
+// assigned, a colour picked, an editor left with its page changed) is a
+// step, held as a copy of the record it changed. Undo puts the record back
+// and keeps the one it replaces for a redo; a new change ends the redos.
+// The lists and menus undo with Alt+U and redo with Alt+E.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <variant>
+
+#include "screenlib/console.h"
+#include "screenlib/settings.h"
+
+// Whole records, copied and assigned as they are.
+struct ColourRecord {
+  int n = 0;
+  ColourEntry entry;
+};
+struct ColoursRecord {
+  std::array<ColourEntry, ColourCount> entries;
+};
+struct KeyboardsRecord {
+  KeyboardSet set;
+};
+struct PromptsRecord {
+  PromptLists lists;
+};
+struct PanelRecord {
+  int n = 0;
+  PanelDef def;
+};
+struct HelpPageRecord {
+  int n = 0;
+  HelpPageDef def;
+};
+
+struct SettingsStep {
+  std::string what;  // named on the prompt line: "Undone: colour 3"
+  std::variant<ColourRecord, ColoursRecord, KeyboardsRecord, PromptsRecord, PanelRecord, HelpPageRecord> record;
+};
+
+// The record as it is now, before a change, with the step's name.
+SettingsStep BeforeColour(int n);
+SettingsStep BeforeColours(std::string what);
+SettingsStep BeforeKeyboards(std::string what);
+SettingsStep BeforePrompts(std::string what);
+SettingsStep BeforePanel(int n);
+SettingsStep BeforeHelpPage(int n);
+
+// After the change: the step goes into the history when the record is not
+// as it was before it. Panels and help pages always go in: their editors
+// know whether they changed the page.
+void RecordChange(SettingsStep before);
+
+// Alt+U (ChordUndo) or Alt+E (ChordRedo): puts the record of the step back
+// and returns the note for the prompt line ("Undone: colour 3"); with
+// nothing to undo or redo, the bell and an empty note.
+std::string StepSettings(Byte chord);
+
+// The history of a new run: no steps.
+void ResetSettingsHistory();
+// What its steps hold, in bytes.
+std::size_t SettingsHistoryBytes();
