@@ -84,6 +84,8 @@ bool HasRow(const PageStep& step, int y) {
 // The step of one key, once its change is on the screen: the rows it did not
 // change are left out, and a key that changed nothing is no step.
 void CloseKeyStep(PageEditState& state, PageStep& step) {
+  step.otherX = state.x;
+  step.otherY = state.y;
   std::erase_if(step.rows, RowIsOnScreen);
   if (step.rows.empty() && step.paintAttr == state.paintAttr) return;
   const std::size_t bytes = StepBytes(step);
@@ -215,8 +217,10 @@ std::optional<PageStep> TakePageStep(PageEditState& state, int& pageNumber, Byte
     return step;
   }
   for (PageRowImage& row : step->rows) SwapRowImage(row);
-  std::swap(state.x, step->x);
-  std::swap(state.y, step->y);
+  state.x = step->x;
+  state.y = step->y;
+  std::swap(step->x, step->otherX);
+  std::swap(step->y, step->otherY);
   std::swap(state.paintAttr, step->paintAttr);
   if (step->ofEditor) {
     std::swap(pageNumber, step->pageNumber);
@@ -234,8 +238,8 @@ void ReturnPageStep(PageEditState& state, PageStep step) {
 
 PageStep EditorStep(const PageEditState& state, int pageNumber, Byte background) {
   PageStep step;
-  step.x = state.x;
-  step.y = state.y;
+  step.x = step.otherX = state.x;
+  step.y = step.otherY = state.y;
   step.paintAttr = state.paintAttr;
   step.ofEditor = true;
   step.pageNumber = pageNumber;

@@ -38,7 +38,8 @@ struct TextSplice {
 };
 
 struct PageStep {
-  int x = 1, y = 1;
+  int x = 1, y = 1;            // the cursor it puts back
+  int otherX = 1, otherY = 1;  // the cursor for the other way
   Byte paintAttr = 0;
   std::vector<PageRowImage> rows;
   bool ofEditor = false;  // the page number, the background and the lines go with it

@@ -66,20 +66,30 @@ void Backspace(FieldEdit& f, FieldStyle style, int d) {
   --f.pos;
 }
 
-std::size_t StepBytes(const FieldEdit& f) { return sizeof(FieldEdit) + f.text.capacity(); }
+// A key's change of the text: the text it puts back, with the cursor there,
+// and the cursor for the other way.
+struct FieldStep {
+  std::string text;
+  int pos = 1;
+  int otherPos = 1;
+};
 
-// Alt+U and Alt+E: the text (and the cursor) before the key undone, or after
-// the key redone; the bell when there is none.
-void StepField(UndoStack<FieldEdit>& history, Byte chord, FieldEdit& f) {
+std::size_t StepBytes(const FieldStep& step) { return sizeof(FieldStep) + step.text.capacity(); }
+
+// Alt+U and Alt+E: the text and cursor before the key undone, or after the
+// key redone; the bell when there is none.
+void StepField(UndoStack<FieldStep>& history, Byte chord, FieldEdit& f) {
   const bool undo = chord == ChordUndo;
-  std::optional<FieldEdit> step = history.Take(undo);
+  std::optional<FieldStep> step = history.Take(undo);
   if (!step) {
     SoundBell();
     return;
   }
   std::swap(f.text, step->text);
-  std::swap(f.pos, step->pos);
-  history.Return(undo, std::move(*step), StepBytes(*step));
+  f.pos = step->pos;
+  std::swap(step->pos, step->otherPos);
+  const std::size_t bytes = StepBytes(*step);
+  history.Return(undo, std::move(*step), bytes);
 }
 
 void Type(FieldEdit& f, KeyCode key, FieldStyle style, int d) {
@@ -140,7 +150,7 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
   const int fieldX = x + static_cast<int>(prompt.size());
   ShowField(prompt, f.text, f.length, x, y, style);
   // Each key's change of the text is a step, back to the text as it opened.
-  UndoStack<FieldEdit> history;
+  UndoStack<FieldStep> history;
   const KeySet chords{ChordUndo, ChordRedo};
   do {
     f.text.resize(static_cast<std::size_t>(f.length), ' ');
@@ -187,7 +197,11 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
           SoundBell();
         }
     }
-    if (f.text != before.text) history.Push(before, StepBytes(before));
+    if (f.text != before.text) {
+      FieldStep step{before.text, before.pos, f.pos};
+      const std::size_t bytes = StepBytes(step);
+      history.Push(std::move(step), bytes);
+    }
   } while (!exits.Contains(key));
 
   // A Z field gives its digits as an I field does: no program fills them.
