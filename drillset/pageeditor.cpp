@@ -87,7 +87,9 @@ void CloseKeyStep(PageEditState& state, PageStep& step) {
   step.otherX = state.x;
   step.otherY = state.y;
   std::erase_if(step.rows, RowIsOnScreen);
-  if (step.rows.empty() && step.paintAttr == state.paintAttr) return;
+  if (step.rows.empty() && step.paintAttr == state.paintAttr && step.paint == state.paint &&
+      step.insert == state.insert)
+    return;
   const std::size_t bytes = StepBytes(step);
   state.history->Push(std::move(step), bytes);
 }
@@ -140,6 +142,8 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
       pending->x = x;
       pending->y = y;
       pending->paintAttr = state.paintAttr;
+      pending->paint = state.paint;
+      pending->insert = state.insert;
       pending->rows.push_back(RowImage(y));
     } else {
       GetKey(key);
@@ -222,6 +226,8 @@ std::optional<PageStep> TakePageStep(PageEditState& state, int& pageNumber, Byte
   std::swap(step->x, step->otherX);
   std::swap(step->y, step->otherY);
   std::swap(state.paintAttr, step->paintAttr);
+  std::swap(state.paint, step->paint);
+  std::swap(state.insert, step->insert);
   if (step->ofEditor) {
     std::swap(pageNumber, step->pageNumber);
     std::swap(background, step->background);
@@ -241,6 +247,8 @@ PageStep EditorStep(const PageEditState& state, int pageNumber, Byte background)
   step.x = step.otherX = state.x;
   step.y = step.otherY = state.y;
   step.paintAttr = state.paintAttr;
+  step.paint = state.paint;
+  step.insert = state.insert;
   step.ofEditor = true;
   step.pageNumber = pageNumber;
   step.background = background;

@@ -32,8 +32,8 @@ void EditPage(PageEditState& state, const Area& area, int pageNumber, Byte backg
               KeyCode& key);
 
 // After EditPage ended on Alt+U or Alt+E: the step the chord acts on, taken
-// from the history and exchanged with the screen rows, the cursor and the
-// painting colour (and, for a step of the editor, the page number and the
+// from the history and exchanged with the screen rows, the cursor, the
+// painting colour and the modes (and, for a step of the editor, the page number and the
 // background); none, and the bell, when there is nothing to undo or redo.
 // The editor exchanges the step's lines, then gives it back with
 // ReturnPageStep.

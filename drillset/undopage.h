@@ -2,7 +2,7 @@
 // each key's change of the page is a step, and so is each change the editor
 // around the page loop makes (a row deleted or inserted, a page turned, the
 // background changed). A step holds what it puts back: screen rows, the
-// cursor and the painting colour, and for the editor's steps the page number,
+// cursor, the painting colour and the modes, and for the editor's steps the page number,
 // the background and the help text's lines around the page.
 #pragma once
 
@@ -41,6 +41,7 @@ struct PageStep {
   int x = 1, y = 1;            // the cursor it puts back
   int otherX = 1, otherY = 1;  // the cursor for the other way
   Byte paintAttr = 0;
+  bool paint = false, insert = false;  // the modes it puts back
   std::vector<PageRowImage> rows;
   bool ofEditor = false;  // the page number, the background and the lines go with it
   int pageNumber = 0;
