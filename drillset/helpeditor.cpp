@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -116,8 +117,8 @@ PageStep HelpStep(const PageEditState& state, const HelpEditText& text, int page
                   int last) {
   PageStep step = EditorStep(state, pageNumber, background);
   KeepRows(step, first, last);
-  step.withLines = true;
-  step.lines.beforeKeep = text.before.size();
+  step.lines = std::make_unique<TextSplice>();
+  step.lines->beforeKeep = text.before.size();
   return step;
 }
 
@@ -176,9 +177,9 @@ void EditHelpPage(int n) {
   do {
     EditPage(state, textArea, pageNumber, help->background, exits, key);
     const int y = std::clamp(state.y, textArea.y, textArea.Bottom());
-    if (key == 0) {  // Alt+U or Alt+E
+    if (state.chord != 0) {  // Alt+U or Alt+E ended the page loop
       if (std::optional<PageStep> step = TakePageStep(state, pageNumber, help->background)) {
-        if (step->withLines) SwapLines(step->lines, text);
+        if (step->lines) SwapLines(*step->lines, text);
         ReturnPageStep(state, std::move(*step));
       }
       continue;
@@ -192,9 +193,9 @@ void EditHelpPage(int n) {
       // comes out of it again.
       PageStep step = HelpStep(state, text, pageNumber, help->background, textArea.y, textArea.Bottom());
       const size_t back = std::min(text.before.size(), pageLines);
-      step.lines.beforeKeep = text.before.size() - back;
-      step.lines.beforeTail.assign(text.before.end() - static_cast<std::ptrdiff_t>(back), text.before.end());
-      step.lines.afterHeadCount = back;
+      step.lines->beforeKeep = text.before.size() - back;
+      step.lines->beforeTail.assign(text.before.end() - static_cast<std::ptrdiff_t>(back), text.before.end());
+      step.lines->afterHeadCount = back;
       StoreTextPage(text);
       MoveLinesBack(text, pageRows);
       --pageNumber;
@@ -209,7 +210,7 @@ void EditHelpPage(int n) {
       // back in front of the text after it.
       PageStep step = HelpStep(state, text, pageNumber, help->background, textArea.y, textArea.Bottom());
       const size_t shown = std::min(text.after.size(), pageLines);
-      step.lines.afterHead.assign(text.after.begin(), text.after.begin() + static_cast<std::ptrdiff_t>(shown));
+      step.lines->afterHead.assign(text.after.begin(), text.after.begin() + static_cast<std::ptrdiff_t>(shown));
       StoreTextPage(text);
       // Nothing follows the stored page: a blank line starts the next one.
       if (text.after.size() == pageRows) text.after.push_back(BlankLine(help->background));
@@ -228,9 +229,9 @@ void EditHelpPage(int n) {
       TrimText(text, help->background, lineCount);
       const size_t trimmedBefore = beforeLines - text.before.size();
       const size_t trimmedAfter = std::min(afterLines, afterLines + pageLines - text.after.size());
-      step.lines.beforeKeep = text.before.size();
-      step.lines.beforeTail.assign(trimmedBefore, oldBlank);
-      step.lines.afterTail.assign(trimmedAfter, oldBlank);
+      step.lines->beforeKeep = text.before.size();
+      step.lines->beforeTail.assign(trimmedBefore, oldBlank);
+      step.lines->afterTail.assign(trimmedAfter, oldBlank);
       PickPageBackground(help->background);
       // A blank last page may have been trimmed away with blank lines of the
       // pages before it. Those come back, blank in the new background as the
@@ -243,13 +244,13 @@ void EditHelpPage(int n) {
     } else if (key == KeyF7) {
       // Undone: the line pulled up into the page goes back after it.
       PageStep step = HelpStep(state, text, pageNumber, help->background, y, textArea.Bottom());
-      if (!text.after.empty()) step.lines.afterHead.push_back(text.after.front());
+      if (!text.after.empty()) step.lines->afterHead.push_back(text.after.front());
       DeleteTextLine(text, y, help->background);
       KeepPageStep(state, std::move(step), pageNumber, help->background);
     } else if (key == KeyF8) {
       // Undone: the row pushed out of the page comes out of the text.
       PageStep step = HelpStep(state, text, pageNumber, help->background, y, textArea.Bottom());
-      step.lines.afterHeadCount = 1;
+      step.lines->afterHeadCount = 1;
       InsertTextLine(text, y, help->background);
       KeepPageStep(state, std::move(step), pageNumber, help->background);
     }

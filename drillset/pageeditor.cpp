@@ -258,7 +258,7 @@ PageStep EditorStep(const PageEditState& state, int pageNumber, Byte background)
 void KeepPageStep(PageEditState& state, PageStep step, int pageNumber, Byte background) {
   if (!state.history) return;
   std::erase_if(step.rows, RowIsOnScreen);
-  if (step.rows.empty() && !step.withLines && step.pageNumber == pageNumber && step.background == background) return;
+  if (step.rows.empty() && !step.lines && step.pageNumber == pageNumber && step.background == background) return;
   const std::size_t bytes = StepBytes(step);
   state.history->Push(std::move(step), bytes);
 }

@@ -64,7 +64,7 @@ void EditPanel(int n) {
   do {
     EditPage(state, text, 0, panel->background, exits, key);
     const int y = std::clamp(state.y, text.y, text.Bottom());
-    if (key == 0) {  // Alt+U or Alt+E
+    if (state.chord != 0) {  // Alt+U or Alt+E ended the page loop
       if (std::optional<PageStep> step = TakePageStep(state, noPage, panel->background))
         ReturnPageStep(state, std::move(*step));
       continue;

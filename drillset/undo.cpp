@@ -38,12 +38,12 @@ bool Unchanged(const SettingsStep& step) {
   struct {
     bool operator()(const ColourRecord& r) const { return Same(*ColourAt(r.n), r.entry); }
     bool operator()(const ColoursRecord& r) const {
-      for (size_t i = 0; i < r.entries.size(); ++i)
-        if (!Same(colours[i], r.entries[i])) return false;
+      for (size_t i = 0; i < r.entries->size(); ++i)
+        if (!Same(colours[i], (*r.entries)[i])) return false;
       return true;
     }
-    bool operator()(const KeyboardsRecord& r) const { return Same(keyboardSet, r.set); }
-    bool operator()(const PromptsRecord& r) const { return Same(prompts, r.lists); }
+    bool operator()(const KeyboardsRecord& r) const { return Same(keyboardSet, *r.set); }
+    bool operator()(const PromptsRecord& r) const { return Same(prompts, *r.lists); }
     bool operator()(const PanelRecord&) const { return false; }
     bool operator()(const HelpPageRecord&) const { return false; }
   } unchanged;
@@ -54,9 +54,9 @@ bool Unchanged(const SettingsStep& step) {
 void SwapRecord(SettingsStep& step) {
   struct {
     void operator()(ColourRecord& r) const { std::swap(*ColourAt(r.n), r.entry); }
-    void operator()(ColoursRecord& r) const { std::swap(colours, r.entries); }
-    void operator()(KeyboardsRecord& r) const { std::swap(keyboardSet, r.set); }
-    void operator()(PromptsRecord& r) const { std::swap(prompts, r.lists); }
+    void operator()(ColoursRecord& r) const { std::swap(colours, *r.entries); }
+    void operator()(KeyboardsRecord& r) const { std::swap(keyboardSet, *r.set); }
+    void operator()(PromptsRecord& r) const { std::swap(prompts, *r.lists); }
     void operator()(PanelRecord& r) const { std::swap(*PanelAt(r.n), r.def); }
     void operator()(HelpPageRecord& r) const { std::swap(*HelpPageAt(r.n), r.def); }
   } swapRecord;
@@ -73,7 +73,10 @@ std::size_t LinesBytes(const Lines& lines) {
 }
 
 std::size_t StepBytes(const SettingsStep& step) {
-  std::size_t n = sizeof(SettingsStep) + step.what.capacity();
+  std::size_t n = sizeof(SettingsStep) + (step.what.capacity() > 15 ? step.what.capacity() + 1 : 0);
+  if (std::holds_alternative<ColoursRecord>(step.record)) n += sizeof(colours);
+  if (std::holds_alternative<KeyboardsRecord>(step.record)) n += sizeof(KeyboardSet);
+  if (std::holds_alternative<PromptsRecord>(step.record)) n += sizeof(PromptLists);
   if (const auto* p = std::get_if<PanelRecord>(&step.record)) n += LinesBytes(p->def.lines);
   if (const auto* h = std::get_if<HelpPageRecord>(&step.record)) n += LinesBytes(h->def.lines);
   return n;
@@ -82,9 +85,15 @@ std::size_t StepBytes(const SettingsStep& step) {
 }  // namespace
 
 SettingsStep BeforeColour(int n) { return {"colour " + std::to_string(n), ColourRecord{n, *ColourAt(n)}}; }
-SettingsStep BeforeColours(std::string what) { return {std::move(what), ColoursRecord{colours}}; }
-SettingsStep BeforeKeyboards(std::string what) { return {std::move(what), KeyboardsRecord{keyboardSet}}; }
-SettingsStep BeforePrompts(std::string what) { return {std::move(what), PromptsRecord{prompts}}; }
+SettingsStep BeforeColours(std::string what) {
+  return {std::move(what), ColoursRecord{std::make_unique<std::array<ColourEntry, ColourCount>>(colours)}};
+}
+SettingsStep BeforeKeyboards(std::string what) {
+  return {std::move(what), KeyboardsRecord{std::make_unique<KeyboardSet>(keyboardSet)}};
+}
+SettingsStep BeforePrompts(std::string what) {
+  return {std::move(what), PromptsRecord{std::make_unique<PromptLists>(prompts)}};
+}
 SettingsStep BeforePanel(int n) { return {"panel " + std::to_string(n), PanelRecord{n, *PanelAt(n)}}; }
 SettingsStep BeforeHelpPage(int n) { return {"help page " + std::to_string(n), HelpPageRecord{n, *HelpPageAt(n)}}; }
 

@@ -8,25 +8,27 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "screenlib/console.h"
 #include "screenlib/settings.h"
 
-// Whole records, copied and assigned as they are.
+// Whole records, copied and assigned as they are; the large fixed ones are
+// held apart, so that a step of a small one stays small.
 struct ColourRecord {
   int n = 0;
   ColourEntry entry;
 };
 struct ColoursRecord {
-  std::array<ColourEntry, ColourCount> entries;
+  std::unique_ptr<std::array<ColourEntry, ColourCount>> entries;
 };
 struct KeyboardsRecord {
-  KeyboardSet set;
+  std::unique_ptr<KeyboardSet> set;
 };
 struct PromptsRecord {
-  PromptLists lists;
+  std::unique_ptr<PromptLists> lists;
 };
 struct PanelRecord {
   int n = 0;

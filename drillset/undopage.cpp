@@ -30,8 +30,11 @@ bool RowIsOnScreen(const PageRowImage& row) {
 void SwapRowImage(PageRowImage& row) { std::swap_ranges(row.cells.begin(), row.cells.end(), RowCells(row.y)); }
 
 std::size_t StepBytes(const PageStep& step) {
-  return sizeof(PageStep) + step.rows.capacity() * sizeof(PageRowImage) + LinesBytes(step.lines.beforeTail) +
-         LinesBytes(step.lines.afterHead) + LinesBytes(step.lines.afterTail);
+  std::size_t n = sizeof(PageStep) + step.rows.capacity() * sizeof(PageRowImage);
+  if (step.lines)
+    n += sizeof(TextSplice) + LinesBytes(step.lines->beforeTail) + LinesBytes(step.lines->afterHead) +
+         LinesBytes(step.lines->afterTail);
+  return n;
 }
 
 void KeepRows(PageStep& step, int from, int to) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "screenlib/console.h"
@@ -43,11 +44,10 @@ struct PageStep {
   Byte paintAttr = 0;
   bool paint = false, insert = false;  // the modes it puts back
   std::vector<PageRowImage> rows;
-  bool ofEditor = false;  // the page number, the background and the lines go with it
+  bool ofEditor = false;  // the page number and the background go with it
   int pageNumber = 0;
   Byte background = 0;
-  bool withLines = false;
-  TextSplice lines;
+  std::unique_ptr<TextSplice> lines;  // the help editor's steps: the lines too
 };
 
 using PageHistory = UndoStack<PageStep>;
