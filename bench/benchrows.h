@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 
 inline PackedLine BenchRow(int width, int seed, bool hebrew = false) {
   std::vector<Byte> cells(2 * width);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/benchrows.h"
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 
 // The settings in memory: named panels and help pages full of lines.
 inline void FillFullSizeSettings(bool hebrew, int scale = 1) {
@@ -30,19 +30,16 @@ inline void FillFullSizeSettings(bool hebrew, int scale = 1) {
 // update.
 inline void WriteFullSizeFile(bool hebrew = false) {
   FillFullSizeSettings(hebrew);
-  const int sizes[7] = {0, MenusBytes, ColoursBytes, KeyboardSetBytes, PromptsBytes, PanelsBytes, HelpPagesBytes};
+  SettingsHeader header;
   std::uint64_t at = SettingsHeaderBytes;
-  for (int k = 1; k <= 6; ++k) {
-    sectionPos[k] = Float48FromWhole(at);
-    at += static_cast<std::uint64_t>(sizes[k]);
+  for (const SectionLayout& s : sectionLayouts) {
+    header.SectionPos(s.section) = Float48FromWhole(at);
+    at += static_cast<std::uint64_t>(s.bytes);
   }
-  sectionPos[7] = Float48FromWhole(at);
+  header.LineAreaPos() = Float48FromWhole(at);
   BlockFile file{SettingsFileName, std::vector<Byte>((at + BlockSize - 1) / BlockSize * BlockSize)};
-  std::vector<Byte> menusImage(MenusBytes);
-  EncodeMenus(menusImage.data());
-  std::uint64_t cursor = SettingsHeaderBytes;
-  WriteBytes(file, menusImage.data(), MenusBytes, cursor);
-  UpdateSettingsFile(file);
+  WriteSection(file, SettingsHeaderBytes, FileSection::Menus);
+  UpdateSettingsFile(file, header);
   std::ofstream(SettingsFileName, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
 }

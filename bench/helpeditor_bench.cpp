@@ -11,13 +11,13 @@
 
 #include "bench/ptyharness.h"
 #include "drillset/helpeditor.h"
-#include "screenlib/backend.h"
+#include "store/backend.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 
 namespace {
 

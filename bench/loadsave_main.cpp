@@ -1,7 +1,7 @@
 // drill_loadsave: the settings editor's load and save as a whole process, on
 // HEBREW.FIL in the current folder, with one colour changed between them so
 // that the save has something to write.
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 
 int main() {
   LoadSettings();

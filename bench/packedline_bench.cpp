@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 
 namespace {
 constexpr int Width = 76;

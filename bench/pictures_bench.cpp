@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bench/benchrows.h"
-#include "drillset/settingsfile.h"
-#include "screenlib/packedline.h"
-#include "tools/ansiart.h"
-#include "tools/pngimage.h"
-#include "tools/renderscreens.h"
+#include "store/settingsfile.h"
+#include "store/packedline.h"
+#include "tools/pictures/ansiart.h"
+#include "tools/pictures/pngimage.h"
+#include "tools/pictures/renderscreens.h"
 #include "tools/settingsimage.h"
-#include "tools/unifont.h"
+#include "tools/pictures/unifont.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void BM_ImportHelpPage(benchmark::State& state) {
   for (auto _ : state) {
     BlockFile file = help.file;
     helpPages[0].lines = ReadAnsiArt(art, help.area, {utf8, false, 862});
-    UpdateSettingsFile(file);
+    UpdateSettingsFile(file, ReadHeader(file));
     benchmark::DoNotOptimize(file.bytes.data());
   }
   state.counters["art_bytes"] = static_cast<double>(art.size());

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/backend.h"
-#include "screenlib/console.h"
-#include "screenlib/glyphs.h"
-#include "screenlib/terminal.h"
+#include "store/backend.h"
+#include "store/console.h"
+#include "store/glyphs.h"
+#include "terminal/terminal.h"
 
 // Last: its capability macros must not reach the headers above.
 #include <term.h>

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "screenlib/backend.h"
-#include "screenlib/console.h"
+#include "store/backend.h"
+#include "store/console.h"
 
 // One keystroke of a benchmark.
 struct KeySpec {

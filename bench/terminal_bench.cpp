@@ -16,12 +16,12 @@
 #include "drillset/keymapeditor.h"
 #include "drillset/listscreen.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/field.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "drillset/helpeditor.h"
 #include "drillset/pageeditor.h"
 #include "drillset/undo.h"
-#include "screenlib/backend.h"
+#include "store/backend.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 

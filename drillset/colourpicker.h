@@ -7,6 +7,6 @@
 
 #include <string_view>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 void PickColour(int which, Byte& attr, int x, int y, std::string_view label);

@@ -5,13 +5,13 @@
 #include "drillset/listscreen.h"
 #include "drillset/promptrow.h"
 #include "drillset/sections.h"
-#include "drillset/settingsfile.h"
 #include "drillset/undo.h"
+#include "store/settingsfile.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "screenlib/titlescreen.h"
 
 // The frame, the separator above the prompt row and the F1 label stay for the
@@ -92,6 +92,8 @@ bool RunEditorScreens() {
   DrawEditorFrame();
   return RunMainMenu();
 }
+
+void PrepareDrillset() { PrepareSettings(); }
 
 void RunDrillset() {
   wideKeyBar = true;

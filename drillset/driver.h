@@ -1,6 +1,9 @@
 // The settings editor from start to end.
 #pragma once
 
+// What can refuse the run before the terminal starts: the settings file's
+// name, its lock and its bytes.
+void PrepareDrillset();
 void RunDrillset();
 // The editor's fixed frame: the key bar with the F1 label, the double frame
 // and the rule above the prompt row.

@@ -11,7 +11,7 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 

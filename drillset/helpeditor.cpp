@@ -5,13 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "drillset/pageeditor.h"
 #include "drillset/undo.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 #include "screenlib/screenguard.h"
 
 namespace {
@@ -174,8 +175,14 @@ void EditHelpPage(int n) {
   const KeySet exits{KeyEsc, KeyF4, KeyF7, KeyF8, KeyF10, KeyPgUp, KeyPgDn};
   const size_t pageLines = pageRows;
   KeyCode key = 0;
+  // Whether the user changed the text or its background. Until then the
+  // stored lines stay as they are, byte for byte: turning pages only (which
+  // stores every page shown as 18 fresh lines) gives them back untouched.
+  bool changed = false;
   do {
+    const std::vector<Byte> shown = AreaCells(textArea);
     EditPage(state, textArea, pageNumber, help->background, exits, key);
+    if (AreaCells(textArea) != shown) changed = true;
     const int y = std::clamp(state.y, textArea.y, textArea.Bottom());
     if (state.chord != 0) {  // Alt+U or Alt+E ended the page loop
       if (std::optional<PageStep> step = TakePageStep(state, pageNumber, help->background)) {
@@ -232,7 +239,9 @@ void EditHelpPage(int n) {
       step.lines->beforeKeep = text.before.size();
       step.lines->beforeTail.assign(trimmedBefore, oldBlank);
       step.lines->afterTail.assign(trimmedAfter, oldBlank);
+      const Byte old = help->background;
       PickPageBackground(help->background);
+      if (help->background != old) changed = true;
       // A blank last page may have been trimmed away with blank lines of the
       // pages before it. Those come back, blank in the new background as the
       // rows a trim frees show, so the pages before keep their lines.
@@ -246,16 +255,20 @@ void EditHelpPage(int n) {
       PageStep step = HelpStep(state, text, pageNumber, help->background, y, textArea.Bottom());
       if (!text.after.empty()) step.lines->afterHead.push_back(text.after.front());
       DeleteTextLine(text, y, help->background);
+      changed = true;
       KeepPageStep(state, std::move(step), pageNumber, help->background);
     } else if (key == KeyF8) {
       // Undone: the row pushed out of the page comes out of the text.
       PageStep step = HelpStep(state, text, pageNumber, help->background, y, textArea.Bottom());
       step.lines->afterHeadCount = 1;
       InsertTextLine(text, y, help->background);
+      changed = true;
       KeepPageStep(state, std::move(step), pageNumber, help->background);
     }
   } while (key != KeyEsc && key != KeyF10);
 
+  // Every change undone: the text is as it opened, its lines too.
+  if (!changed || !history.Changed()) return;
   StoreTextPage(text);
   TrimText(text, help->background, help->lineCount);
   const size_t count = text.before.size() + text.after.size();

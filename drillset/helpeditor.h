@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 // Edits help page n (the list screen's Enter).
 void EditHelpPage(int n);

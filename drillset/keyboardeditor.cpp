@@ -1,5 +1,6 @@
 #include "drillset/keyboardeditor.h"
 
+#include <functional>
 #include <string>
 
 #include "drillset/keymapeditor.h"
@@ -19,15 +20,19 @@ constexpr int keyboardMenu = 5;
 constexpr int labelX = 3;
 constexpr int kindChoices = 9, directionChoices = 10;
 
-// One of two text fields asked in turn on the prompt row.
+// One of two text fields asked in turn on the prompt row, and where its text
+// is stored.
 struct PairField {
   const char* label;
   int labelX, fieldX, width;
   std::string value;
+  std::function<void(const std::string&)> store;
 };
 
 // Asks the fields in turn: Esc goes back one, any other exit key on; an
 // emptied field asks again unless it ended with Esc, which keeps it empty.
+// Each field is stored as it ends, so the next one (its F3 keyboard choice,
+// say) already sees it.
 void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
   ShowPromptLine("");
   int field = 1;
@@ -38,23 +43,27 @@ void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
     do {
       f.value = InputField("", f.value, f.fieldX, PromptRow, f.width, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
     } while (f.value.empty() && key != KeyEsc);
+    f.store(f.value);
     field += key == KeyEsc ? -1 : 1;
   } while (field != 0 && field != 3);
 }
 
 void EditRoleLabels(KeyCode& key) {
-  PairField fields[2] = {{"Normal Name : ", labelX, 17, 20, keyboardSet.normalLabel.Text()},
-                         {"Alternate Name : ", 40, 57, 20, keyboardSet.alternateLabel.Text()}};
+  PairField fields[2] = {
+      {"Normal Name : ", labelX, 17, 20, keyboardSet.normalLabel.Text(),
+       [](const std::string& v) { StoreFieldText(keyboardSet.normalLabel, v); }},
+      {"Alternate Name : ", 40, 57, 20, keyboardSet.alternateLabel.Text(),
+       [](const std::string& v) { StoreFieldText(keyboardSet.alternateLabel, v); }}};
   EditFieldPair(fields, key);
-  keyboardSet.normalLabel.Set(fields[0].value);
-  keyboardSet.alternateLabel.Set(fields[1].value);
 }
 
+// The default changes only when the choice is moved off the keyboard it
+// opened on: a stored number that no keyboard answers to stays as it is.
 std::int16_t ChooseDefault(const char* prompt, std::int16_t keyboard) {
   ShowPromptLine(prompt);
   currentKeyboard = keyboard;
-  ChooseKeyboard(0);
-  return currentKeyboard;
+  const std::int16_t openedOn = ChooseKeyboard(0);
+  return currentKeyboard == openedOn ? keyboard : currentKeyboard;
 }
 
 void EditDefaultKeyboards() {
@@ -93,7 +102,11 @@ void EditProperty(int item, KeyboardDef& kb, KeyCode& key) {
 // The four steps of a new keyboard, Esc stepping back; the keyboard goes
 // into slot only when the last step is passed.
 void AddKeyboard(KeyboardDef& slot, KeyCode& key) {
+  // A new keyboard is Normal, as its kind choice opens, and its space types a
+  // space; the editors of an existing keyboard change neither unasked.
   KeyboardDef scratch{};
+  scratch.kind = 1;
+  scratch.charMap[' '] = ' ';
   int step = 1;
   do {
     switch (step) {
@@ -146,10 +159,11 @@ void DeleteKeyboard(int entry) {
 }  // namespace
 
 void EditKeyboardNames(PString<30>& name, PString<10>& shortName, KeyCode& key) {
-  PairField fields[2] = {{"Keyboard Name : ", labelX, 19, 30, name.Text()}, {"Short Name : ", 55, 68, 10, shortName.Text()}};
+  PairField fields[2] = {{"Keyboard Name : ", labelX, 19, 30, name.Text(),
+                          [&name](const std::string& v) { StoreFieldText(name, v); }},
+                         {"Short Name : ", 55, 68, 10, shortName.Text(),
+                          [&shortName](const std::string& v) { StoreFieldText(shortName, v); }}};
   EditFieldPair(fields, key);
-  name.Set(fields[0].value);
-  shortName.Set(fields[1].value);
 }
 
 void EditKeyboardKind(std::int16_t& kind, KeyCode& key) {
@@ -157,9 +171,13 @@ void EditKeyboardKind(std::int16_t& kind, KeyCode& key) {
   MoveCursor(labelX, PromptRow);
   SetColour(Colour::Text);
   PutText("Keyboard type : ");
-  int option = kind - 1;
+  // A kind outside 1..2 opens on "Normal", as the choice shows it; the stored
+  // word changes only when another option than the one it opened on is left
+  // highlighted.
+  const int openedOn = kind == 2 ? 1 : 0;
+  int option = openedOn;
   ChooseOption(kindChoices, 19, PromptRow, 0, 0, option, key, KeySet{KeyEnter, KeyEsc});
-  kind = static_cast<std::int16_t>(option + 1);
+  if (option != openedOn) kind = static_cast<std::int16_t>(option + 1);
 }
 
 void EditKeyboardDirection(Byte& leftToRight, KeyCode& key) {

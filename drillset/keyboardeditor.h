@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 // Acts on key, what the list screen received (Enter, Esc, F8, F9, F10), for
 // keyboard n, the highlighted one (0: the list is empty).

@@ -90,6 +90,7 @@ void ShowGridCell(int col, int row) {
 }
 
 void EditKeyMap(CharMap& charMap, KeyCode& key) {
+  const CharMap opened = charMap;
   DrawKeyMapPicture(charMap);
   for (int col = 0; col < gridColumns; ++col)
     for (int row = 0; row <= lastCharRow; ++row) ShowGridCell(col, row);
@@ -110,7 +111,9 @@ void EditKeyMap(CharMap& charMap, KeyCode& key) {
     SetColour(Colour::Text);
     ShowMappedKey(*e, key, charMap);
   }
+  // Space always types a space once the map is edited; a map only looked at
+  // stays as stored.
   SettingsStep before = BeforeKeyboards("space key assigned");
-  charMap[' '] = ' ';  // space always types a space
+  if (charMap != opened) charMap[' '] = ' ';
   RecordChange(std::move(before));
 }

@@ -1,24 +1,57 @@
 #include "drillset/driver.h"
-#include "screenlib/program.h"
-#include "screenlib/console.h"
+#include "terminal/program.h"
+#include "store/console.h"
 
 namespace {
-const ProgramUsage usage{"drillset", R"(Edit the settings of the Hebrew drill, HEBREW.FIL in the current folder:
+// The keys of each screen in short; the manual page's KEYS section has them all.
+const ProgramUsage usage{"drillset",
+                         R"(Edit the settings of the Hebrew drill, HEBREW.FIL in the current folder:
 panels, help pages, keyboards, the two prompt lists and the colour table.
-Leaving the main menu with Esc saves the file.
+Leaving the main menu with Esc saves the file. A paste into a field stops at
+its first line break (the rest is dropped with a beep); the panel and help
+page editors take every pasted line.
 
-Keys beside those the key bar names: Alt+U undoes and Alt+E redoes the last
-change (in a field, a page editor, or the settings from a list or the main
-menu); Alt+Q in the main menu leaves without saving, after asking when
-anything changed.
+Keys (the bar at the bottom names the function keys of each screen; F1 shows
+the help page of the menu item highlighted last):
+  Title screen     any key
+  Main menu        Up/Down or 1..9 highlight, Enter open, Esc save and end
+  Help page (F1)   PgUp/PgDn turn pages, Esc or Space leave
+  List screens     Up/Down, PgUp/PgDn, Enter edit, Esc back; keyboards and
+                   prompts: F9 delete (Y/N), F10 add; colours: F8 standard
+  Fields           characters overwrite, Left/Right, Backspace, Del, F2 the
+                   keyboard picture, F3 choose the keyboard (Right/Left/Space,
+                   Enter or Esc); Enter next field, Esc the one before
+  Choices          Right/Space/Left or a first letter, Enter or Esc
+  Colour picker    Left/Right colour, Up/Down foreground or background row,
+                   Enter or Esc keep it
+  Keyboard list    Enter: the properties menu (key assignments, names,
+                   direction, kind, role labels, default keyboards)
+  Key assignments  press a key of the picture, arrows on the grid, Enter
+                   assign, Esc keep; Enter or Esc ends the editor
+  Prompt lines     Enter edit the line (Enter on an empty line asks again)
+  Panel and help   arrows; Home/End: start of the row, end of its text, in the
+  page editors     writing direction; Backspace back one cell; Ins insert or
+                   overwrite; Del delete a cell; Enter next row; F2/F3 as in
+                   fields; F4 background; F5 painting colour; F6 paint on/off;
+                   F7 delete a row; F8 insert a row; PgUp/PgDn turn the help
+                   page's pages; F10 or Esc leave, keeping the edits
+)"
+                         // Undo and redo (Alt+U, Alt+E), leaving without saving (Alt+Q)
+                         // and the recovery file: their lines go here.
+                         R"(  Undo and redo    Alt+U undo, Alt+E redo: in a field its text, in a page
+                   editor the page, in the lists and the main menu the
+                   settings (the prompt line names what was undone)
+  Main menu        Alt+Q leave without saving (asks Y/N when anything changed)
+)"
+                         R"(  Any screen       Ctrl+Z suspends; Ctrl+C does not end the program
 
 Environment: DRILL_CODEPAGE (862 or 437) chooses how the screen shows the
 bytes 0x80..0x9A.
 Exit status: 0 after a normal end, 2 after a wrong argument, and after a
 file error the run-time error number (2 not found, 5 access denied, 100 read
 past the end, 101 write failed).
-See drillset(1).
+See drillset(1), section KEYS, for every key on every screen.
 )"};
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(usage, argc, argv, RunDrillset); }
+int main(int argc, char** argv) { return RunProgram(usage, argc, argv, RunDrillset, true, PrepareDrillset); }

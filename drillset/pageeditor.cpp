@@ -10,7 +10,7 @@
 #include "screenlib/undostack.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -286,4 +286,13 @@ bool AreaRowIsBlank(const Area& area, int y, Byte attr) {
 
 void CopyScreenRow(int fromY, int toY) {
   std::memmove(Cell(1, toY), Cell(1, fromY), 2 * ScreenColumns);
+}
+
+std::vector<Byte> AreaCells(const Area& wanted) {
+  const Area area = OnScreen(wanted);
+  std::vector<Byte> cells;
+  cells.reserve(2 * static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
+  for (int y = area.y; y <= area.Bottom(); ++y)
+    cells.insert(cells.end(), Cell(area.x, y), Cell(area.x, y) + 2 * area.w);
+  return cells;
 }

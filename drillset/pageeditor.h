@@ -4,10 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "drillset/undopage.h"
 #include "screenlib/areas.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
 
 // What the caller keeps from one call to the next, so that it survives a page
@@ -57,3 +58,6 @@ void BlankAreaRow(const Area& area, int y, Byte attr);
 bool AreaRowIsBlank(const Area& area, int y, Byte attr);
 // The whole screen row, characters and attributes.
 void CopyScreenRow(int fromY, int toY);
+// The area's cells, characters and attributes, row by row: the editors keep
+// the cells they drew to tell whether the user changed anything.
+std::vector<Byte> AreaCells(const Area& area);

@@ -1,6 +1,9 @@
 #include "drillset/paneleditor.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
+#include <vector>
 
 #include "drillset/pageeditor.h"
 #include "drillset/undo.h"
@@ -8,7 +11,7 @@
 #include "screenlib/colours.h"
 #include "screenlib/packedarea.h"
 #include "screenlib/screenguard.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -25,6 +28,11 @@ void InsertPanelLine(int y, Byte background) {
   BlankAreaRow(text, y, background);
 }
 
+// The panel rows as DrawPanel last drew them: while the rows still hold these
+// cells, nothing was changed and the lines stay as stored, byte for byte.
+int drawnPanel = 0;
+std::vector<Byte> drawnCells;
+
 }  // namespace
 
 void DrawPanel(int n) {
@@ -36,17 +44,28 @@ void DrawPanel(int n) {
   // The box has 12 rows; further lines are not shown.
   DrawPackedLines(panel->lines, text);
   SetColour(Colour::Text);
+  drawnPanel = n;
+  drawnCells = AreaCells(text);
 }
 
 void SavePanel(int n) {
   PanelDef* panel = PanelAt(n);
   if (!panel) return;
+  if (drawnPanel == n && AreaCells(text) == drawnCells) return;
+  // Lines past the box's rows cannot be shown or edited: they stay after the
+  // rows, which then keep their blank rows at the bottom too, so that the
+  // lines after them keep their places.
+  std::vector<PackedLine> hidden;
+  if (panel->lines.size() > static_cast<size_t>(text.h))
+    hidden.assign(std::make_move_iterator(panel->lines.begin() + text.h), std::make_move_iterator(panel->lines.end()));
   // Blank rows at the bottom are dropped; the first row always stays.
   int last = text.Bottom();
-  while (last > text.y && AreaRowIsBlank(text, last, panel->background)) --last;
-  const int rows = last - text.y + 1;
-  panel->lines = PackAreaRows(text, rows);
-  panel->lineCount = static_cast<std::int16_t>(rows);
+  while (hidden.empty() && last > text.y && AreaRowIsBlank(text, last, panel->background)) --last;
+  panel->lines = PackAreaRows(text, last - text.y + 1);
+  for (PackedLine& line : hidden) panel->lines.push_back(std::move(line));
+  panel->lineCount = static_cast<std::int16_t>(std::min<size_t>(panel->lines.size(), INT16_MAX));
+  drawnPanel = n;
+  drawnCells = AreaCells(text);
 }
 
 void EditPanel(int n) {

@@ -33,10 +33,11 @@ void EditPromptLine(PString<60>& line, KeyCode& key) {
   ShowPromptLine("");
   MoveCursor(labelX, PromptRow);
   PutText("Prompt line : ");
+  std::string value = line.Text();
   do {
-    line.Set(InputField("", line.Text(), lineX, PromptRow, lineWidth, KeySet{KeyEnter, KeyEsc}, key, 'A',
-                        FieldVisual));
-  } while (line.Empty() && key != KeyEsc);
+    value = InputField("", value, lineX, PromptRow, lineWidth, KeySet{KeyEnter, KeyEsc}, key, 'A', FieldVisual);
+  } while (value.empty() && key != KeyEsc);
+  StoreFieldText(line, value);
 }
 
 void EditPromptList(int list, KeyCode key, int n) {

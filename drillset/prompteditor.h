@@ -3,7 +3,7 @@
 #pragma once
 
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 // Acts on key, what the list screen received (Enter, F9 and F10 act), for
 // line n of list 1 (list A) or 2 (list B), the selected one (0 when the list

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 // The numbers are the main menu's choices that open each list.
 enum class ListKind : int { Panels = 1, HelpPages = 2, Keyboards = 3, PromptsA = 4, PromptsB = 5, Colours = 6 };

@@ -12,8 +12,8 @@
 #include <string>
 #include <variant>
 
-#include "screenlib/console.h"
-#include "screenlib/settings.h"
+#include "store/console.h"
+#include "store/settings.h"
 
 // Whole records, copied and assigned as they are; the large fixed ones are
 // held apart, so that a step of a small one stays small.

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "screenlib/console.h"
-#include "screenlib/settings.h"
+#include "store/console.h"
+#include "store/settings.h"
 #include "screenlib/undostack.h"
 
 // One whole screen row, characters and attributes.

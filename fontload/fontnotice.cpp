@@ -3,9 +3,9 @@
 #include "screenlib/areas.h"
 #include "screenlib/choice.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/diskerror.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 const char* const FontFileName = "PROHEB.PRO";
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "screenlib/packedline.h"
-#include "tools/ansiart.h"
+#include "store/packedline.h"
+#include "tools/pictures/ansiart.h"
 #include "tools/toolerror.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

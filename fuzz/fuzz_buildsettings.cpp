@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "tools/commands.h"
 #include "tools/toolerror.h"
 

@@ -14,12 +14,12 @@
 
 #include "drillset/keyboardeditor.h"
 #include "drillset/prompteditor.h"
-#include "screenlib/backend.h"
-#include "screenlib/console.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "screenlib/colours.h"
 #include "screenlib/libstate.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The key decoder on arbitrary bytes arriving in arbitrary reads at arbitrary
 // times: it never reads outside the bytes, every report is a PC report (a
 // character, or 0 and a scan code that is not 0), the bytes it keeps for
-// later stay few, and once the Esc delay has passed it keeps none.
+// later stay few, and once their time has passed (the Esc delay; in a paste,
+// its idle time, after which the paste has ended) it keeps none.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "screenlib/terminalkeys.h"
+#include "terminal/terminalkeys.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   int codePage = size > 0 && (data[0] & 1) ? 437 : 862;
   while (i + 2 <= size) {
     std::size_t n = data[i];
-    int elapsed = data[i + 1] % 64;
+    // Mostly around the Esc delay, at times past a paste's idle time.
+    int elapsed = data[i + 1] < 224 ? data[i + 1] % 64 : PasteIdleMs + data[i + 1] - 224;
     i += 2;
     if (n > size - i) n = size - i;
     pending.append(reinterpret_cast<const char*>(data + i), n);
@@ -50,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     pending.erase(0, d.used);
     if (pending.size() > 64) std::abort();
-    if (elapsed >= EscDelayMs && !pending.empty()) std::abort();
+    if (elapsed >= PendingLimitMs(paste) && !pending.empty()) std::abort();
+    if (elapsed >= PasteIdleMs && paste.inPaste) std::abort();
   }
   return 0;
 }

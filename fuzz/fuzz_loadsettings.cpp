@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 
 namespace {
 // Everything a load fills: the six section images and the lists.
 struct AllSettings {
   std::vector<Byte> sections;
   std::vector<std::vector<MenuItem>> items;
-  std::array<std::vector<PackedLine>, PanelCount> panel;
-  std::array<std::vector<PackedLine>, HelpPageCount> help;
+  std::array<LineList, PanelCount> panel;
+  std::array<LineList, HelpPageCount> help;
 };
 
 AllSettings CurrentSettings() {

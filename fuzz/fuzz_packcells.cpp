@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -2,18 +2,24 @@
 // the lines hold (too long, too short, unterminated, more of them than the
 // box has rows, a count that disagrees) and whatever is typed, no cell
 // outside the screen and no line outside its list is touched (the sanitizers
-// catch a step outside), and the editor leaves with the text back in its
-// list and the count matching it.
+// catch a step outside). An editor left without a change leaves its record
+// as it was; one left after a change leaves the text back in its list with
+// the count matching it, and a panel keeps its lines past the 12 rows. The
+// keys are one long session: when the editor is left while keys remain, it
+// is opened again on what it left, so an input of thousands of keys edits
+// the same text through many openings.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "drillset/helpeditor.h"
 #include "drillset/paneleditor.h"
-#include "screenlib/backend.h"
+#include "store/backend.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -71,23 +77,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   backend.keys = data + at;
   backend.count = size - at;
   SetConsoleBackend(&backend);
+  // Each opening is judged against the record as it opened: its lines and
+  // their count are either as they were (also when only the background
+  // changed) or stored anew, the count matching them.
+  auto check = [](const LineList& linesBefore, std::int16_t countBefore, const LineList& lines,
+                  std::int16_t count) {
+    const bool untouched = lines == linesBefore && count == countBefore;
+    if (!untouched && count != static_cast<int>(lines.size())) std::abort();
+  };
   if (help) {
     HelpPageDef& page = helpPages[0];
     page.name.Set("Fuzz");
     page.background = data[0];
     page.lines = lines;
     page.lineCount = static_cast<std::int16_t>(lineCount);
-    EditHelpPage(1);
-    if (page.lineCount != static_cast<int>(page.lines.size())) std::abort();
+    do {
+      const LineList before = page.lines;
+      const std::int16_t count = page.lineCount;
+      EditHelpPage(1);
+      check(before, count, page.lines, page.lineCount);
+    } while (backend.next < backend.count);
   } else {
     PanelDef& panel = panels[0];
     panel.name.Set("Fuzz");
     panel.background = data[0];
     panel.lines = lines;
     panel.lineCount = static_cast<std::int16_t>(lineCount);
-    EditPanel(1);
-    if (panel.lineCount != static_cast<int>(panel.lines.size()) || panel.lines.empty() || panel.lines.size() > 12)
-      std::abort();
+    do {
+      const LineList before = panel.lines;
+      const std::int16_t count = panel.lineCount;
+      EditPanel(1);
+      check(before, count, panel.lines, panel.lineCount);
+      if (panel.lines != before) {
+        // Edited: at least the first row, and past the 12 rows the same lines.
+        if (panel.lines.empty()) std::abort();
+        if (before.size() > 12 &&
+            (panel.lines.size() != before.size() || !std::equal(before.begin() + 12, before.end(), panel.lines.begin() + 12)))
+          std::abort();
+        if (before.size() <= 12 && panel.lines.size() > 12) std::abort();
+      }
+    } while (backend.next < backend.count);
   }
   SetConsoleBackend(nullptr);
   return 0;

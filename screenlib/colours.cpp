@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "screenlib/areas.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 std::int16_t currentColour = 0;
 void ResetColourState() { currentColour = 0; }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 extern std::int16_t currentColour;
 void ResetColourState();  // no colour chosen yet

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 extern const std::array<std::string_view, 13> diskErrorMessages;
 

@@ -7,8 +7,8 @@
 #include "screenlib/helpkey.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
 #include "screenlib/undostack.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -164,6 +164,10 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
       ShowField(prompt, f.text, f.length, x, y, style);
       continue;  // key is 0, in no set of exits
     }
+    // A one-line field ends at a pasted line break, as at Enter; the rest of
+    // that paste goes (with a bell), or it would land on the screens after
+    // the field and its next line break act there.
+    if (key == KeyEnter && LastKeyPasted()) DropRestOfPaste();
     if (keyboardField) key = TranslateKey(key);
     const FieldEdit before = f;
     switch (key) {

@@ -7,7 +7,7 @@
 #include "screenlib/keys.h"
 #include "screenlib/packedarea.h"
 #include "screenlib/screenguard.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void ShowHelpPage() {
     PutText("Page " + NumberText(page, 2, 0) + " of " + NumberText(pages, 2, 0));
     SetAttr(p->background);
     ClearArea(HelpClear.x, HelpClear.y, HelpClear.w, HelpClear.h);
-    line += static_cast<size_t>(DrawPackedLines(std::span(p->lines).subspan(line), HelpText));
+    line += static_cast<size_t>(DrawPackedLines(p->lines, HelpText, line));
     const bool hasNext = line < count;
     const bool hasPrevious = start > 0;
     SetColour(Colour::Prompt);

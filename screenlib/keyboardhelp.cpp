@@ -4,10 +4,10 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/glyphs.h"
+#include "store/glyphs.h"
 #include "screenlib/keys.h"
 #include "screenlib/screenguard.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 // Entries 2 to 4 repeat entries 47 to 49, as the stored table always had them.
 const std::array<KeyPosition, KeyPositionCount> keyPositions = {{
@@ -112,7 +112,8 @@ void ShowChoice(const KeyboardChoice& c, int colour) {
   PutGlyphs(PaddedShortName(currentKeyboard));
 }
 
-void RunKeyboardChoice(KeyboardChoice& c) {
+// Returns the keyboard the choice opened on.
+std::int16_t RunKeyboardChoice(KeyboardChoice& c) {
   // A current keyboard that is not listed (a number outside the slots, a free
   // slot or one of the other kind) starts on the first listed one, so the
   // highlight and the name line agree.
@@ -121,6 +122,7 @@ void RunKeyboardChoice(KeyboardChoice& c) {
     while (!Listed(c, currentKeyboard)) ++currentKeyboard;
     c.pos = 1;
   }
+  const std::int16_t openedOn = currentKeyboard;
   int dir = 1;
   KeyCode key = 0;
   do {
@@ -150,6 +152,7 @@ void RunKeyboardChoice(KeyboardChoice& c) {
       dir = -1;
     }
   } while (!(key == KeyEnter || (key == KeyEsc && !KeyWaiting())));
+  return openedOn;
 }
 
 }  // namespace
@@ -188,7 +191,7 @@ void ShowKeyboardHelp() {
   GetKeyCode();
 }
 
-void ChooseKeyboard(int style) {
+std::int16_t ChooseKeyboard(int style) {
   ScreenGuard guard(ScreenGuard::CellsCursorColour);
   if (style == 1) currentKeyboard = keyboardSet.defaultNormal;
   if (style == 2) currentKeyboard = keyboardSet.defaultAlternate;
@@ -201,8 +204,9 @@ void ChooseKeyboard(int style) {
   ListKeyboards(choice);
   MoveCursor(1, KeyboardChoiceRuleRow);
   PutGlyphs(RepeatChar(0xC4, KeyBarArea.w));
-  if (choice.count > 0) RunKeyboardChoice(choice);
+  const std::int16_t openedOn = choice.count > 0 ? RunKeyboardChoice(choice) : currentKeyboard;
 
   if (style == 1) keyboardSet.defaultNormal = currentKeyboard;
   if (style == 2) keyboardSet.defaultAlternate = currentKeyboard;
+  return openedOn;
 }

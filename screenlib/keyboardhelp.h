@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 // Where a character key's two characters stand in the keyboard picture: the
 // shifted one at (x, y), the unshifted one below it.
@@ -23,5 +23,7 @@ void DrawKeyboardLines(int dx, int dy);
 void ShowKeyboardHelp();
 void DrawKeyboardPicture();
 // style: 0 (or -2) any keyboard, 1 the normal ones with defaultNormal, 2 the
-// alternate ones with defaultAlternate.
-void ChooseKeyboard(int style);
+// alternate ones with defaultAlternate. Returns the keyboard the choice
+// opened on (the first listed when currentKeyboard was not listed), so a
+// caller can tell a choice the user moved from one merely confirmed.
+std::int16_t ChooseKeyboard(int style);

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "screenlib/colours.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 // Scan codes 0x3B..0x53; 0 where the scan code names no key of the table.

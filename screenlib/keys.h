@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "screenlib/console.h"
-#include "screenlib/settings.h"
+#include "store/console.h"
+#include "store/settings.h"
 
 using KeyCode = Byte;
 constexpr KeyCode KeyUp = 0xFF, KeyDown = 0xFE, KeyRight = 0xFD, KeyLeft = 0xFC, KeyPgUp = 0xFB,

@@ -1,12 +1,12 @@
 #include "screenlib/libstate.h"
 
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/diskerror.h"
-#include "screenlib/filelayer.h"
+#include "store/files/filelayer.h"
 #include "screenlib/helppage.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 void ResetLibraryState() {
   InitConsole();

@@ -6,7 +6,7 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 extern bool wideKeyBar;
 void ResetMenuState();  // the narrow key bar

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 
 namespace {
 // An area cut to the screen, so no row or cell lies outside ScreenCells.
@@ -13,20 +13,25 @@ Area OnScreen(const Area& area) {
 }
 }  // namespace
 
-int DrawPackedLines(std::span<const PackedLine> lines, const Area& area) {
+int DrawPackedLines(const LineList& lines, const Area& area, size_t first) {
   const Area a = OnScreen(area);
-  const int count = static_cast<int>(std::min<size_t>(lines.size(), static_cast<size_t>(a.h)));
+  const size_t left = first < lines.size() ? lines.size() - first : 0;
+  const int count = static_cast<int>(std::min<size_t>(left, static_cast<size_t>(a.h)));
   if (a.w == 0) return count;
   for (int i = 0; i < count; ++i)
-    UnpackCells(lines[static_cast<size_t>(i)], &ScreenCells[CellOffset(a.x, a.Row(i + 1))], a.w);
+    UnpackCells(lines[first + static_cast<size_t>(i)], &ScreenCells[CellOffset(a.x, a.Row(i + 1))], a.w);
   return count;
 }
 
-std::vector<PackedLine> PackAreaRows(const Area& area, int rows) {
+LineList PackAreaRows(const Area& area, int rows) {
   const Area a = OnScreen(area);
   rows = std::clamp(rows, 0, a.h);
-  std::vector<PackedLine> lines(static_cast<size_t>(rows));
-  for (int i = 0; i < rows; ++i)
-    PackCells(&ScreenCells[CellOffset(a.x, a.Row(i + 1))], a.w, lines[static_cast<size_t>(i)]);
+  LineList lines;
+  lines.reserve(static_cast<size_t>(rows));
+  PackedLine packed;
+  for (int i = 0; i < rows; ++i) {
+    PackCells(&ScreenCells[CellOffset(a.x, a.Row(i + 1))], a.w, packed);
+    lines.push_back(packed);
+  }
   return lines;
 }

@@ -3,15 +3,12 @@
 // screen, then read back.
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include "screenlib/areas.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
-// Unpacks line i (from 0) into the area.w cells of area row i + 1, straight
-// into ScreenCells; lines past the area's height are left out. Returns the
-// number of lines drawn.
-int DrawPackedLines(std::span<const PackedLine> lines, const Area& area);
+// Unpacks line first + i (i from 0) into the area.w cells of area row i + 1,
+// straight into ScreenCells; lines past the area's height are left out.
+// Returns the number of lines drawn.
+int DrawPackedLines(const LineList& lines, const Area& area, size_t first = 0);
 // Packs the first `rows` rows of the area (at most area.h), one line a row.
-std::vector<PackedLine> PackAreaRows(const Area& area, int rows);
+LineList PackAreaRows(const Area& area, int rows);

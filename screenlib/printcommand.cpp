@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "store/files/filelayer.h"
+
 extern char** environ;
 
 namespace {
@@ -118,6 +120,8 @@ int StartPrintCommand(PrintCommand& command, const std::string& text) {
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU})
     sigaddset(&defaults, sig);
+  // Ignored for the program's own saves: the command gets it as the program found it.
+  if (FileSizeSignalIgnored::IgnoredHere()) sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -20,8 +20,8 @@
 #include <cstring>
 #include <string>
 
-#include "screenlib/backend.h"
-#include "screenlib/console.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "screenlib/printcommand.h"
 
 namespace {

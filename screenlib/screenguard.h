@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 
 class ScreenGuard {
  public:

@@ -4,13 +4,30 @@ RawKey ScriptConsole::WaitKey() {
   shots.emplace_back();
   SaveScreen(shots.back());
   if (keys.empty()) ScriptEnded();
-  RawKey k = keys.front();
+  ScriptKey k = keys.front();
   keys.pop_front();
-  return k;
+  lastPaste_ = k.paste;
+  return k.key;
+}
+
+void ScriptConsole::DropRestOfPaste() {
+  if (lastPaste_ == 0 || keys.empty() || keys.front().paste != lastPaste_) return;
+  while (!keys.empty() && keys.front().paste == lastPaste_) keys.pop_front();
+  ++bells;
 }
 
 ScriptConsole& ScriptConsole::Char(Byte ch) {
-  keys.push_back({ch, 0});
+  keys.push_back({{ch, 0}});
+  return *this;
+}
+
+ScriptConsole& ScriptConsole::Paste(std::string_view text) {
+  ++pastes_;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    keys.push_back({{c == '\n' || c == '\r' ? Byte{13} : static_cast<Byte>(c), 0}, pastes_});
+  }
   return *this;
 }
 
@@ -20,7 +37,7 @@ ScriptConsole& ScriptConsole::Text(std::string_view text) {
 }
 
 ScriptConsole& ScriptConsole::Scan(Byte scan) {
-  keys.push_back({0, scan});
+  keys.push_back({{0, scan}});
   return *this;
 }
 

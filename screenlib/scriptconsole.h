@@ -8,13 +8,19 @@
 #include <string_view>
 #include <vector>
 
-#include "screenlib/backend.h"
-#include "screenlib/console.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
+
+// A queued key, and the paste it belongs to (0: typed).
+struct ScriptKey {
+  RawKey key;
+  int paste = 0;
+};
 
 class ScriptConsole : public ConsoleBackend {
  public:
-  std::deque<RawKey> keys;
+  std::deque<ScriptKey> keys;
   int bells = 0;
   int presents = 0;
   int sleptMs = 0;
@@ -31,6 +37,8 @@ class ScriptConsole : public ConsoleBackend {
   // Copies the screen, then hands out the next key; with none left, calls
   // ScriptEnded, which must not return.
   RawKey WaitKey() override;
+  bool LastKeyPasted() override { return lastPaste_ != 0; }
+  void DropRestOfPaste() override;
   void Bell() override { ++bells; }
   void Sleep(int ms) override { sleptMs += ms; }
   void Tone(int) override {}
@@ -43,6 +51,13 @@ class ScriptConsole : public ConsoleBackend {
   ScriptConsole& Scan(Byte scan);
   // Queues a key by its key code (KeyF1, KeyUp, 13, 'a' ...).
   ScriptConsole& Key(KeyCode key);
+  // Queues text as a terminal pastes it: its bytes as typed characters, each
+  // line break (CR, LF or both) as Enter, all marked as one paste.
+  ScriptConsole& Paste(std::string_view text);
+
+ private:
+  int pastes_ = 0;
+  int lastPaste_ = 0;
 
  protected:
   // The program waits for a key after the last one; the last of shots is the

@@ -2,7 +2,7 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/keys.h"
 
 namespace {

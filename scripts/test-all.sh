@@ -92,8 +92,12 @@ for target in build-asan/bin/fuzz_*; do
   name=$(basename "$target")
   corpus=$(mktemp -d)
   seeds="$top/fuzz/corpus/$name"
+  # The page editors' inputs are editing sessions: let them run to thousands
+  # of keys, as their long seeds do.
+  options=()
+  [ "$name" = fuzz_pageeditors ] && options=(-max_len=16384)
   # A scratch corpus first (new inputs go there), the committed seeds second.
-  if "$top/$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$artifacts/$name-" \
+  if "$top/$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$artifacts/$name-" "${options[@]}" \
     "$corpus" $([ -d "$seeds" ] && echo "$seeds") >"$log" 2>&1; then
     echo "ok    $name: $(grep -oE 'Done [0-9]+ runs' "$log" | tail -n 1) in $fuzz_seconds s"
     passed=$((passed + 1))

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "screenlib/glyphs.h"
+#include "store/glyphs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Settings texts as UTF-8 through the display code page (screenlib/glyphs.h):
+// Settings texts as UTF-8 through the display code page (store/glyphs.h):
 // 862, CP437 with 0x80..0x9A as the Hebrew letters alef..tav, or 437. A
 // byte whose glyph would not read back as that byte or cannot be seen (0
 // shows as a blank, 0xFF as a hard space) is written "\xHH"; so is a
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "screenlib/glyphs.h"
+#include "store/glyphs.h"
 
 std::string BytesToText(std::string_view bytes, int codePage);
 // False with a reason in error when text is not valid UTF-8 or holds a

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 // The bytes of a HEBREW.FIL built from the text form. Throws ToolError.
-std::vector<Byte> BuildFromText(const std::string& text);
+std::vector<Byte> BuildFromText(std::string text);
 // The text form of a HEBREW.FIL, texts in the given code page. Throws ToolError.
-std::string DumpToText(const std::vector<Byte>& file, int codePage);
+std::string DumpToText(std::vector<Byte> file, int codePage);
 
 // The command line: "build IN OUT", "dump IN [OUT]", "--help". Returns the
 // exit status; messages go to the given streams. Outputs are saved through

@@ -1,33 +1,17 @@
 #include <algorithm>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "tools/settingsimage.h"
 
-namespace {
-
-constexpr int HeaderBytes = 48;
-
-void Put(std::vector<Byte>& file, std::uint64_t at, const Byte* bytes, size_t count) {
-  if (file.size() < at + count) file.resize(at + count, 0);
-  std::copy(bytes, bytes + count, file.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-void PutLine(std::vector<Byte>& file, std::uint64_t& at, const PackedLine& line) {
-  Byte length = static_cast<Byte>(std::min<size_t>(line.size(), 255));
-  Put(file, at, &length, 1);
-  Put(file, at + 1, reinterpret_cast<const Byte*>(line.data()), length);
-  at += 1 + length;
-}
-
-}  // namespace
-
 std::vector<Byte> BuildSettingsFile(const FileExtras& extras) {
-  constexpr int sizes[6] = {MenusBytes, ColoursBytes, KeyboardSetBytes, PromptsBytes, PanelsBytes, HelpPagesBytes};
-  std::array<std::uint64_t, 8> pos{};
-  std::uint64_t cursor = HeaderBytes;
-  for (int k = 1; k <= 6; ++k) {
-    pos[k] = cursor;
-    cursor += sizes[k - 1];
+  // Where a fresh file places its parts: the header, the sections one after
+  // another in stored order, the menu item lists, then the line area.
+  SettingsHeader header;
+  header.Unused() = extras.sectionPos0;
+  std::uint64_t cursor = SettingsHeaderBytes;
+  for (const SectionLayout& s : sectionLayouts) {
+    header.SectionPos(s.section) = Float48FromWhole(cursor);
+    cursor += static_cast<std::uint64_t>(s.bytes);
   }
   for (MenuDef& m : menus) {
     m.itemCount = static_cast<std::int16_t>(m.items.size());
@@ -37,54 +21,26 @@ std::vector<Byte> BuildSettingsFile(const FileExtras& extras) {
     m.itemsLink = {};
     cursor += MenuItemBytes * m.items.size();
   }
-  pos[7] = cursor;
+  header.LineAreaPos() = Float48FromWhole(cursor);
+  // Every list's count follows its lines, an empty list's too.
+  for (PanelDef& p : panels) p.lineCount = static_cast<std::int16_t>(std::min<size_t>(p.lines.size(), INT16_MAX));
+  for (HelpPageDef& h : helpPages) h.lineCount = static_cast<std::int16_t>(std::min<size_t>(h.lines.size(), INT16_MAX));
 
-  std::vector<Byte> file;
-  for (PanelDef& p : panels) {
-    p.lineCount = static_cast<std::int16_t>(p.lines.size());
-    p.linesPos = Float48FromWhole(p.lines.empty() ? 0 : cursor);
-    for (const PackedLine& line : p.lines) PutLine(file, cursor, line);
+  BlockFile file{"the new file", {}};
+  WriteLineArea(file, cursor);
+  WriteHeader(file, header);
+  std::uint64_t at = 0;
+  for (const SectionLayout& s : sectionLayouts) {
+    Float48ToOffset(header.SectionPos(s.section), at);
+    WriteSection(file, at, s.section);
   }
-  for (HelpPageDef& h : helpPages) {
-    h.lineCount = static_cast<std::int16_t>(h.lines.size());
-    h.linesPos = Float48FromWhole(h.lines.empty() ? 0 : cursor);
-    for (const PackedLine& line : h.lines) PutLine(file, cursor, line);
-  }
-
-  Byte header[HeaderBytes];
-  for (int k = 0; k < 8; ++k) {
-    Float48 f = k == 0 ? extras.sectionPos0 : Float48FromWhole(pos[k]);
-    std::copy(f.raw.begin(), f.raw.end(), header + 6 * k);
-  }
-  Put(file, 0, header, HeaderBytes);
-  std::vector<Byte> image;
-  auto fresh = [&image](int size) {
-    image.assign(size, 0);
-    return image.data();
-  };
-  auto put = [&](int k) { Put(file, pos[k], image.data(), image.size()); };
-  EncodeMenus(fresh(MenusBytes));
-  put(1);
-  EncodeColours(fresh(ColoursBytes));
-  put(2);
-  EncodeKeyboardSet(fresh(KeyboardSetBytes));
-  put(3);
-  EncodePrompts(fresh(PromptsBytes));
-  put(4);
-  EncodePanels(fresh(PanelsBytes));
-  put(5);
-  EncodeHelpPages(fresh(HelpPagesBytes));
-  put(6);
   for (const MenuDef& m : menus) {
-    std::uint64_t at = 0;
     Float48ToOffset(m.itemsPos, at);
     for (const MenuItem& item : m.items) {
       Byte entry[MenuItemBytes] = {};
       EncodeMenuItem(item, entry);
-      Put(file, at, entry, MenuItemBytes);
-      at += MenuItemBytes;
+      WriteBytes(file, entry, MenuItemBytes, at);
     }
   }
-  file.resize((file.size() + BlockSize - 1) / BlockSize * BlockSize, 0);
-  return file;
+  return std::move(file.bytes);
 }

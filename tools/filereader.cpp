@@ -3,15 +3,15 @@
 // the end of the program.
 #include <string>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "tools/settingsimage.h"
 
-void ReadSettingsFile(const std::vector<Byte>& bytes, FileExtras& extras) {
+void ReadSettingsFile(std::vector<Byte> bytes, FileExtras& extras) {
   ClearSettings();
   extras = {};
-  BlockFile file{"the file", bytes};
+  const BlockFile file{"the file", std::move(bytes)};
   try {
-    DecodeSettingsFile(file);
+    extras.sectionPos0 = DecodeSettingsFile(file).Unused();
   } catch (const ProgramHalt& halt) {
     std::string what = halt.report;
     const std::string prefix = "Runtime error " + std::to_string(halt.code) + ": ";
@@ -19,7 +19,6 @@ void ReadSettingsFile(const std::vector<Byte>& bytes, FileExtras& extras) {
       if (what.rfind(lead, 0) == 0) what = what.substr(lead.size());
     Fail("", "not a usable settings file: " + what + " (run-time error " + std::to_string(halt.code) + ")");
   }
-  extras.sectionPos0 = sectionPos[0];
   // Prompt counts outside 0..20 load as the editor loads them; the text form
   // shows the lines that count reaches within 1..20.
 }

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tools/readingorder.h"
 #include "tools/toolerror.h"
 

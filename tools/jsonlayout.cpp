@@ -1,6 +1,7 @@
 // Parsing the text form strictly and laying it out for reading.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -31,9 +32,20 @@ size_t Columns(const std::string& s) {
   return n;
 }
 
+// The lines of a panel or help page in a dump stand in the document as a
+// marker; each is made when the layout reaches it, and dropped after.
+bool IsLazyLines(const Json& v) { return v.is_binary() && v.get_binary().has_subtype(); }
+int LazyList(const Json& v) { return static_cast<int>(v.get_binary().subtype()); }
+Json LazyLine(const Json& v, size_t i) {
+  const std::vector<std::uint8_t>& codePage = v.get_binary();
+  return PageLineJson(LazyList(v), i, codePage[0] | codePage[1] << 8);
+}
+bool Structured(const Json& v) { return v.is_structured() || IsLazyLines(v); }
+bool Empty(const Json& v) { return IsLazyLines(v) ? PageLineCount(LazyList(v)) == 0 : v.empty(); }
+
 bool AllScalar(const Json& v) {
   for (const Json& child : v)
-    if (child.is_structured()) return false;
+    if (Structured(child)) return false;
   return true;
 }
 
@@ -46,6 +58,14 @@ bool CompactWithin(const Json& v, size_t room, std::string& out, size_t& columns
     columns += Columns(piece);
     return columns <= room;
   };
+  if (IsLazyLines(v)) {
+    if (!put("[")) return false;
+    for (size_t i = 0, n = PageLineCount(LazyList(v)); i < n; ++i) {
+      if (i > 0 && !put(", ")) return false;
+      if (!CompactWithin(LazyLine(v, i), room, out, columns)) return false;
+    }
+    return put("]");
+  }
   if (!v.is_structured()) return put(v.dump());
   if (!put(v.is_object() ? "{" : "[")) return false;
   bool first = true;
@@ -76,12 +96,21 @@ void Layout(const Json& v, size_t indent, std::string& out) {
   bool fits = CompactWithin(v, indent < room ? room - indent : 0, compact, columns);
   const bool oneLine = fits && (indent + columns <= LineWidth ||
                                 (v.is_object() && AllScalar(v) && indent + columns <= ScalarLineWidth));
-  if (!v.is_structured() || v.empty() || oneLine) {
+  if (!Structured(v) || Empty(v) || oneLine) {
     if (!fits) compact = Compact(v);
     out += compact;
     return;
   }
   const std::string pad(indent + 2, ' ');
+  if (IsLazyLines(v)) {
+    out += "[\n";
+    for (size_t i = 0, n = PageLineCount(LazyList(v)); i < n; ++i) {
+      out += i == 0 ? pad : ",\n" + pad;
+      Layout(LazyLine(v, i), indent + 2, out);
+    }
+    out += "\n" + std::string(indent, ' ') + "]";
+    return;
+  }
   out += v.is_object() ? "{\n" : "[\n";
   // Members with short values (a character map) share lines.
   bool fill = v.is_object() && AllScalar(v);
@@ -118,8 +147,14 @@ void Layout(const Json& v, size_t indent, std::string& out) {
 // keeps the set of its keys, so a repeated key is found when it is read, and
 // a new key is appended without the search the library's insert makes.
 // Where the parser stops, the path of the place being read names the fault.
+//
+// With packLines, the lines of each panel and help page are kept as their
+// compact text, one a line, in one buffer (a binary value where the list
+// stands): a long help text then costs about its own size, not a node for
+// every line and field. ReadLines reads them from there.
 class DocumentBuilder : public nlohmann::json_sax<Json> {
  public:
+  explicit DocumentBuilder(bool packLines) : packLines(packLines) {}
   Json doc;
   std::string failedAt, failure;
 
@@ -131,7 +166,14 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   bool string(string_t& s) override { return Value(std::move(s)); }
   bool binary(binary_t& b) override { return Value(Json::binary(std::move(b))); }
   bool start_object(std::size_t) override { return Open(Json::object()); }
-  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool start_array(std::size_t) override {
+    if (!packLines || !AtPageLines()) return Open(Json::array());
+    lines = Place(Json::binary(std::vector<std::uint8_t>{}));
+    open.push_back(lines);
+    frames.push_back(Frame{false, {}, {}, 0});
+    linesDepth = frames.size();
+    return true;
+  }
   bool end_object() override { return Close(); }
   bool end_array() override { return Close(); }
   bool key(string_t& k) override {
@@ -158,9 +200,34 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
  private:
   std::vector<Frame> frames;
   std::vector<Json*> open;  // the containers being filled, innermost last
+  bool packLines = false;
+  Json* lines = nullptr;  // the page lines being read, kept as text
+  size_t linesDepth = 0;  // frames while a line itself is read
+  Json line;              // a line that is an object or a list, while read
+
+  // "panels"/"helpPages", then a page, then its "lines".
+  bool AtPageLines() const {
+    return frames.size() == 3 && frames[0].isObject && (frames[0].key == "panels" || frames[0].key == "helpPages") &&
+           frames[1].isObject && frames[2].isObject && frames[2].key == "lines";
+  }
+  void KeepLine(const Json& v) {
+    std::vector<std::uint8_t>& bytes = lines->get_binary();
+    if (!bytes.empty()) bytes.push_back('\n');
+    const std::string text = v.dump();
+    bytes.insert(bytes.end(), text.begin(), text.end());
+  }
 
   // Places v where the next value goes and returns where it now is.
   Json* Place(Json&& v) {
+    if (lines != nullptr && frames.size() == linesDepth) {
+      ++frames.back().index;
+      if (v.is_structured()) {
+        line = std::move(v);
+        return &line;
+      }
+      KeepLine(v);
+      return nullptr;
+    }
     if (open.empty()) {
       doc = std::move(v);
       return &doc;
@@ -188,20 +255,49 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   bool Close() {
     open.pop_back();
     frames.pop_back();
+    if (lines != nullptr && frames.size() == linesDepth - 1) {
+      lines->get_binary().shrink_to_fit();  // the room left by growing, given back
+      lines = nullptr;
+    } else if (lines != nullptr && frames.size() == linesDepth) {
+      KeepLine(line);
+      line = Json();
+    }
     return true;
   }
 };
 
 }  // namespace
 
-Json ParseTextForm(const std::string& text) {
-  DocumentBuilder builder;
+Json ParseTextForm(std::string_view text, bool packLines) {
+  DocumentBuilder builder(packLines);
   if (!Json::sax_parse(text, &builder)) Fail(builder.failedAt, builder.failure);
   return std::move(builder.doc);
 }
 
+namespace {
+// What the lines in a document will take as text, about: room made for it at
+// once spares the copies of a string growing by doubling, each of which
+// holds the old text and the new at the same time. Room not written is
+// never touched, so an estimate on the high side costs no memory.
+size_t LinesTextEstimate(const Json& v) {
+  if (IsLazyLines(v)) return 6 * PageLineBytes(LazyList(v)) + 32 * PageLineCount(LazyList(v));
+  size_t total = 0;
+  if (v.is_structured())
+    for (const Json& child : v) total += LinesTextEstimate(child);
+  return total;
+}
+}  // namespace
+
 std::string FormatTextForm(const Json& doc) {
   std::string out;
+  if (const size_t lines = LinesTextEstimate(doc); lines > 0) {
+    try {
+      out.reserve(lines + (size_t{1} << 20));
+    } catch (const std::bad_alloc&) {
+      // Then the text grows as it goes.
+    }
+  }
   Layout(doc, 0, out);
-  return out + "\n";
+  out += "\n";
+  return out;
 }

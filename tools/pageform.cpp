@@ -3,12 +3,13 @@
 // the page's background) or as { "text": ..., "attrs": "1F*10 4E 1F*3" },
 // attribute runs from the first cell; cells after the runs take the
 // background.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 #include "tools/codepage.h"
 #include "tools/textform.h"
 
@@ -71,7 +72,7 @@ PackedLine ReadLine(const Json& v, const std::string& at, int width, Byte backgr
   return packed;
 }
 
-Json WriteLine(const PackedLine& packed, int width, Byte background, int cp) {
+Json WriteLine(std::string_view packed, int width, Byte background, int cp) {
   std::vector<Byte> cells(2 * width);
   for (int i = 0; i < width; ++i) {
     cells[2 * i] = ' ';
@@ -104,9 +105,8 @@ Json WriteLine(const PackedLine& packed, int width, Byte background, int cp) {
   return line;
 }
 
-std::vector<PackedLine> ReadLines(const Json& page, const std::string& at, int width, int maxLines,
-                                  Byte background, int cp) {
-  std::vector<PackedLine> lines;
+LineList ReadLines(const Json& page, const std::string& at, int width, int maxLines, Byte background, int cp) {
+  LineList lines;
   LineOrder order;
   if (page.contains("readingOrder")) {
     order.reading = true;
@@ -115,18 +115,37 @@ std::vector<PackedLine> ReadLines(const Json& page, const std::string& at, int w
   if (!page.contains("lines")) return lines;
   const Json& list = page.at("lines");
   const std::string linesAt = FieldPath(at, "lines");
+  auto tooMany = [&](size_t count) {
+    if (static_cast<int>(count) > maxLines)
+      Fail(linesAt, "has " + std::to_string(count) + " lines; at most " + std::to_string(maxLines) + " fit");
+  };
+  auto read = [&](const Json& line, size_t i) {
+    lines.push_back(ReadLine(line, FieldPath(linesAt, std::to_string(i + 1)), width, background, cp, order));
+  };
+  if (list.is_binary()) {
+    // Kept packed by the parser: each line's text, one a line.
+    const std::string_view text(reinterpret_cast<const char*>(list.get_binary().data()), list.get_binary().size());
+    tooMany(text.empty() ? 0 : static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    for (size_t start = 0, i = 0; start < text.size(); ++i) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      read(Json::parse(text.substr(start, end - start)), i);
+      start = end + 1;
+    }
+    return lines;
+  }
   if (!list.is_array()) Fail(linesAt, "must be a list [ ... ] of lines");
-  if (static_cast<int>(list.size()) > maxLines)
-    Fail(linesAt, "has " + std::to_string(list.size()) + " lines; at most " + std::to_string(maxLines) + " fit");
-  for (size_t i = 0; i < list.size(); ++i)
-    lines.push_back(ReadLine(list[i], FieldPath(linesAt, std::to_string(i + 1)), width, background, cp, order));
+  tooMany(list.size());
+  lines.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) read(list[i], i);
   return lines;
 }
 
-Json WriteLines(const std::vector<PackedLine>& lines, int width, Byte background, int cp) {
-  Json out = Json::array();
-  for (const PackedLine& line : lines) out.push_back(WriteLine(line, width, background, cp));
-  return out;
+// The lines of a page stand in the document as a marker the layout makes
+// them from (PageLineJson), one at a time: the list's number and the code
+// page of their texts.
+Json LazyLines(int list, int cp) {
+  const std::vector<std::uint8_t> codePage{static_cast<std::uint8_t>(cp & 0xFF), static_cast<std::uint8_t>(cp >> 8)};
+  return Json::binary(codePage, static_cast<std::uint64_t>(list));
 }
 
 }  // namespace
@@ -154,6 +173,23 @@ void ReadHelpPages(const Json& v, const std::string& path, int cp) {
   });
 }
 
+size_t PageLineCount(int list) {
+  return list > HelpPageLists ? helpPages[list - HelpPageLists - 1].lines.size() : panels[list - 1].lines.size();
+}
+
+size_t PageLineBytes(int list) {
+  return list > HelpPageLists ? helpPages[list - HelpPageLists - 1].lines.Bytes() : panels[list - 1].lines.Bytes();
+}
+
+Json PageLineJson(int list, size_t i, int cp) {
+  if (list > HelpPageLists) {
+    const HelpPageDef& h = helpPages[list - HelpPageLists - 1];
+    return WriteLine(h.lines[i], HelpLineCells, h.background, cp);
+  }
+  const PanelDef& p = panels[list - 1];
+  return WriteLine(p.lines[i], PanelLineCells, p.background, cp);
+}
+
 Json WritePanels(int cp) {
   Json out = Json::object();
   for (int n = 1; n <= PanelCount; ++n) {
@@ -161,7 +197,7 @@ Json WritePanels(int cp) {
     if (p.name.Empty() && p.background == 0 && p.lines.empty()) continue;
     out[std::to_string(n)] = {{"name", TextJson(p.name, cp)},
                               {"background", AttrText(p.background)},
-                              {"lines", WriteLines(p.lines, PanelLineCells, p.background, cp)}};
+                              {"lines", LazyLines(n, cp)}};
   }
   return out;
 }
@@ -174,7 +210,7 @@ Json WriteHelpPages(int cp) {
     out[std::to_string(n)] = {{"name", TextJson(h.name, cp)},
                               {"title", TextJson(h.title, cp)},
                               {"background", AttrText(h.background)},
-                              {"lines", WriteLines(h.lines, HelpLineCells, h.background, cp)}};
+                              {"lines", LazyLines(HelpPageLists + n, cp)}};
   }
   return out;
 }

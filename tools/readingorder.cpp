@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "screenlib/glyphs.h"
+#include "store/glyphs.h"
 
 namespace {
 
@@ -14,9 +14,14 @@ FriBidiParType ParType(BaseDirection d) {
                                            : FRIBIDI_PAR_ON;
 }
 
-// One line through the algorithm; the bytes in visual order.
-std::string Reorder(const std::string& bytes, FriBidiParType base, int cp) {
+// One line through the algorithm; the bytes in visual order, and where each
+// came from in the line (visual index to logical index) where asked.
+std::string Reorder(const std::string& bytes, FriBidiParType base, int cp, std::vector<int>* origin = nullptr) {
   const FriBidiStrIndex n = static_cast<FriBidiStrIndex>(bytes.size());
+  if (origin) {
+    origin->resize(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) (*origin)[i] = static_cast<int>(i);
+  }
   if (n == 0) return bytes;
   std::vector<FriBidiChar> logical(n), visual(n);
   std::vector<FriBidiStrIndex> visualToLogical(n);
@@ -27,6 +32,7 @@ std::string Reorder(const std::string& bytes, FriBidiParType base, int cp) {
   for (FriBidiStrIndex i = 0; i < n; ++i) {
     FriBidiStrIndex from = visualToLogical[i];
     out[i] = bytes[from];
+    if (origin) (*origin)[i] = from;
     // A mirrored bracket: its twin's byte, where the code page has one.
     if (visual[i] != logical[from]) {
       int twin = ByteOfGlyph(visual[i], cp);
@@ -81,6 +87,49 @@ bool ReadingOrder(const std::string& screen, int codePage, int width, std::strin
     if (ScreenOrder(candidate, d, codePage, width) != row || candidate == screen) continue;
     reading = candidate;
     direction = d;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The characters of a row of cells (character, attribute pairs).
+std::string RowCharacters(const Byte* cells, int width) {
+  std::string chars(static_cast<size_t>(width), ' ');
+  for (int i = 0; i < width; ++i) chars[static_cast<size_t>(i)] = static_cast<char>(cells[2 * i]);
+  return chars;
+}
+
+}  // namespace
+
+std::vector<Byte> CellsInScreenOrder(const Byte* reading, int width, BaseDirection direction, int codePage) {
+  std::vector<int> origin;
+  const std::string screen = Reorder(RowCharacters(reading, width), ParType(direction), codePage, &origin);
+  std::vector<Byte> cells(2 * static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i) {
+    cells[2 * i] = static_cast<Byte>(screen[static_cast<size_t>(i)]);
+    cells[2 * i + 1] = reading[2 * origin[static_cast<size_t>(i)] + 1];
+  }
+  return cells;
+}
+
+bool CellsInReadingOrder(const Byte* screen, int width, BaseDirection direction, int codePage,
+                         std::vector<Byte>& reading) {
+  const std::string row = RowCharacters(screen, width);
+  const FriBidiParType base = ParType(direction);
+  // The algorithm undoes itself on most rows; where it does not, the other
+  // base direction's order may still lay out again as the row stands.
+  for (const std::string& candidate :
+       {Reorder(row, base, codePage), Reorder(row, FRIBIDI_PAR_RTL, codePage), Reorder(row, FRIBIDI_PAR_LTR, codePage)}) {
+    std::vector<int> origin;
+    if (Reorder(candidate, base, codePage, &origin) != row) continue;
+    reading.assign(2 * static_cast<size_t>(width), 0);
+    for (int i = 0; i < width; ++i) {
+      const int at = origin[static_cast<size_t>(i)];
+      reading[2 * at] = static_cast<Byte>(candidate[static_cast<size_t>(at)]);
+      reading[2 * at + 1] = screen[2 * i + 1];
+    }
     return true;
   }
   return false;

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "store/console.h"
 
 enum class BaseDirection { Auto, LeftToRight, RightToLeft };
 
@@ -22,3 +25,13 @@ std::string ScreenOrder(const std::string& reading, BaseDirection direction, int
 // or the same in both orders) or when no reading order gives it back.
 bool ReadingOrder(const std::string& screen, int codePage, int width, std::string& reading,
                   BaseDirection& direction);
+
+// Rows of cells (character, attribute pairs, width cells) between the two
+// orders, every attribute following its character. CellsInScreenOrder lays
+// out a row given in reading order (the row's blanks at its end, so a right-
+// to-left text stands at the right end); CellsInReadingOrder finds the
+// reading order that lays out again exactly as the screen row, false where
+// there is none for that base direction.
+std::vector<Byte> CellsInScreenOrder(const Byte* reading, int width, BaseDirection direction, int codePage);
+bool CellsInReadingOrder(const Byte* screen, int width, BaseDirection direction, int codePage,
+                         std::vector<Byte>& reading);

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screenlib/areas.h"
-#include "screenlib/float48.h"
+#include "store/float48.h"
 #include "tools/jsonfields.h"
 
 // Panel and help-page lines: texts as shown (left to right on the screen),
@@ -22,11 +23,21 @@ void ReadTextForm(const Json& doc, FileExtras& extras);
 // The text form of the records as they are, in the given code page.
 Json WriteTextForm(const FileExtras& extras, int codePage);
 
-// Parses text (rejecting repeated keys) into a document.
-Json ParseTextForm(const std::string& text);
+// Parses text (rejecting repeated keys) into a document. With packLines, the
+// lines of the panels and help pages are kept packed as their text (which
+// ReadTextForm reads; nothing else should look at them).
+Json ParseTextForm(std::string_view text, bool packLines = false);
 // The document laid out for reading: small objects and lists of short values
-// stay on one line.
+// stay on one line. The lines of the panels and help pages in a document from
+// WriteTextForm are made one by one as the layout reaches them.
 std::string FormatTextForm(const Json& doc);
+
+// The lines of a panel (list 1..30) or a help page (list 101..130) in the
+// text form, one at a time: for the layout of a dump.
+constexpr int HelpPageLists = 100;
+size_t PageLineCount(int list);
+size_t PageLineBytes(int list);  // of the packed lines
+Json PageLineJson(int list, size_t i, int codePage);
 
 // Parts of the form, one file each.
 void ReadKeyboardSet(const Json& v, const std::string& path, int codePage);

@@ -1,25 +1,82 @@
 #include "tools/toolfiles.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include "drillset/settingsbackup.h"
-#include "drillset/settingsfile.h"
+#include <filesystem>
 
-#include "screenlib/filelock.h"
+#include "store/settingsbackup.h"
+#include "store/settingsfile.h"
+
+#include "store/files/filelock.h"
 #include "tools/toolerror.h"
 
 namespace {
+[[noreturn]] void FailToRead(const std::string& path, const FileError& e, const std::string& holds, bool stream) {
+  if (e.kind != FileError::Kind::TooLarge) Fail(path, FileErrorText(e));
+  const std::string most = std::to_string(e.limit) + " bytes";
+  // A stream tells its size only by going on past the limit.
+  if (stream) Fail(path, "gives more than " + most + ", more than " + holds);
+  Fail(path, "is " + std::to_string(e.size) + " bytes, more than " + holds + " (at most " + most + ")");
+}
+
 std::vector<Byte> ReadBytes(const std::string& path, const ReadRules& rules, OpenedFile* keep) {
   try {
     return ReadWholeFile(path, rules, keep);
   } catch (const FileError& e) {
-    if (e.kind == FileError::Kind::TooLarge)
-      Fail(path, "is " + std::to_string(e.size) + " bytes, more than any settings file can hold (at most " +
-                     std::to_string(e.limit) + " bytes)");
-    Fail(path, FileErrorText(e));
+    FailToRead(path, e, "any settings file can hold", false);
   }
 }
+
+// Standard input, by "-" or by a name that leads to it (/dev/stdin,
+// /dev/fd/0) when it is no regular file: a pipe named so is the input given,
+// not a FIFO of someone else's.
+bool NamesStandardInput(const std::string& path) {
+  if (path == "-") return true;
+  struct stat named, in;
+  return ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && ::fstat(STDIN_FILENO, &in) == 0 &&
+         named.st_dev == in.st_dev && named.st_ino == in.st_ino;
+}
 }  // namespace
+
+std::string ReadTextInput(const std::string& path, std::uint64_t limit, const std::string& holds) {
+  const std::vector<Byte> bytes = ReadTextInputBytes(path, limit, holds);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<Byte> ReadTextInputBytes(const std::string& path, std::uint64_t limit, const std::string& holds) {
+  std::vector<Byte> bytes;
+  if (NamesStandardInput(path)) {
+    const std::string name = path == "-" ? "standard input" : path;
+    try {
+      bytes = ReadWholeDescriptor(STDIN_FILENO, limit);
+    } catch (const FileError& e) {
+      struct stat in;
+      FailToRead(name, e, holds, ::fstat(STDIN_FILENO, &in) != 0 || !S_ISREG(in.st_mode));
+    }
+  } else {
+    try {
+      bytes = ReadWholeFile(path, {FileAccess::Read, limit, true});
+    } catch (const FileError& e) {
+      struct stat st;
+      if (e.kind == FileError::Kind::NotRegular && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+        Fail(path, FileErrorText(e) + "; to read a pipe, give - and make it standard input");
+      FailToRead(path, e, holds, false);
+    }
+  }
+  return bytes;
+}
+
+void CheckNotTheInput(const std::string& out, const std::string& in, const std::string& what) {
+  std::error_code error;
+  if (std::filesystem::equivalent(out, in == "-" ? "/dev/stdin" : in, error))
+    Fail(out, "is " + what + " itself; name another file for the output");
+}
+
+void WriteOutputLocked(const std::string& path, const std::string& bytes) {
+  const FileHandle lock = TakeSettingsLock(path);
+  WriteOutput(path, bytes);
+}
 
 std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFile* keep) {
   const std::vector<Byte> bytes = ReadBytes(path, rules, keep);
@@ -27,8 +84,12 @@ std::string ReadInput(const std::string& path, const ReadRules& rules, OpenedFil
 }
 
 void WriteOutput(const std::string& path, const std::string& bytes) {
+  WriteOutputBytes(path, std::vector<Byte>(bytes.begin(), bytes.end()));
+}
+
+void WriteOutputBytes(const std::string& path, const std::vector<Byte>& bytes) {
   try {
-    WriteWholeFile(path, std::vector<Byte>(bytes.begin(), bytes.end()));
+    WriteWholeFile(path, bytes);
   } catch (const FileError& e) {
     Fail(path, "cannot be written: " + FileErrorText(e) + (e.oldIntact ? std::string() : "; it is now partly written"));
   }
@@ -62,7 +123,7 @@ std::string WriteSettingsOutput(const std::string& path, const std::vector<Byte>
     }
     if (opened.handle.IsOpen() && old != file) return SaveInput(path, opened, old, file, {});
   }
-  WriteOutput(path, std::string(file.begin(), file.end()));
+  WriteOutputBytes(path, file);
   return {};
 }
 

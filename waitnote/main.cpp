@@ -1,5 +1,5 @@
-#include "screenlib/program.h"
-#include "screenlib/console.h"
+#include "terminal/program.h"
+#include "store/console.h"
 #include "waitnote/waitnotice.h"
 
 namespace {

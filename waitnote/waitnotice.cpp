@@ -2,7 +2,7 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 
 // The shape of DoubleBox, but always red on black: the wait notice has no
 // colour table to draw from.

@@ -7,9 +7,9 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "screenlib/glyphs.h"
+#include "store/glyphs.h"
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 #include "tools/settingsimage.h"

@@ -9,8 +9,8 @@
 #include "screenlib/helppage.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
 
@@ -115,7 +115,7 @@ TEST_F(HelpEditorTest, PageDownFromABlankPageTurnsOnlyWithTextAfterIt) {
   Edit({KeyPgDn});
   EXPECT_EQ(script.bells, 1);
   Lines(40);
-  for (int i = 0; i < 18; ++i) help.lines[18 + i] = PackedText("", background, 76);
+  for (int i = 0; i < 18; ++i) help.lines.Replace(18 + i, PackedText("", background, 76));
   const size_t first = script.shots.size();
   Edit({KeyPgDn, KeyPgDn, KeyPgDn, KeyPgDn});
   // The blank page 2 turns on to page 3, which has text, and that to a new
@@ -182,7 +182,7 @@ TEST_F(HelpEditorTest, InsertLinePushesTheLastRowOntoTheNextPage) {
 
 TEST_F(HelpEditorTest, NewBackgroundShowsTheSamePageWithStoredRowsKeepingTheirColours) {
   Lines(3);
-  help.lines[2] = PackedText("line 3", 0x4F, 76);
+  help.lines.Replace(2, PackedText("line 3", 0x4F, 76));
   // Background 1 -> 5 with the picker on the background row.
   Edit({KeyF4, KeyRight, KeyRight, KeyRight, KeyRight, KeyEnter});
   EXPECT_EQ(help.background, newBackground);

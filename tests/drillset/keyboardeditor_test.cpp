@@ -8,7 +8,7 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/drillset/editortest.h"
 #include "tests/support/testkit.h"
 
@@ -105,6 +105,21 @@ TEST_F(KeyboardEditorTest, NamesStepThroughBothFieldsAndEscGoesBack) {
   EXPECT_EQ(Picture(field, PromptLine), "\n Keyboard Name : Keyboard 3\n");
 }
 
+// The name is stored when its field ends, so the keyboard choice of the
+// short name's field already shows it.
+TEST_F(KeyboardEditorTest, TheShortNamesKeyboardChoiceShowsTheNewName) {
+  Item(2);
+  for (int i = 0; i < 10; ++i) script.Key(KeyDel);
+  script.Text("Latin").Key(13).Key(KeyF3).Key(13).Key(13);
+  Run(13, 1);
+  const ScreenCopy* choice = nullptr;
+  for (const ScreenCopy& shot : script.shots)
+    if (ShotRow(shot, KeyboardChoiceCurrentRow, 1, 19) == "Current Keyboard : ") choice = &shot;
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(ShotRow(*choice, KeyboardChoiceCurrentRow, 1, 30), "Current Keyboard : Latin      ");
+  EXPECT_EQ(KeyboardAt(1)->name.Text(), "Latin");
+}
+
 TEST_F(KeyboardEditorTest, AnEmptiedNameAsksAgainUnlessEscLeavesItEmpty) {
   Item(2);
   for (int i = 0; i < 10; ++i) script.Key(KeyDel);
@@ -197,6 +212,7 @@ TEST_F(KeyboardEditorTest, EscInTheKeyAssignmentsStepsBackToTheDirection) {
   EXPECT_EQ(KeyboardAt(5)->name.Text(), "Greek");
   EXPECT_EQ(KeyboardAt(5)->kind, 1);
   EXPECT_EQ(KeyboardAt(5)->leftToRight, 1);
+  EXPECT_EQ(KeyboardAt(5)->charMap[' '], 32);  // a new keyboard's space types a space, unassigned
 }
 
 TEST_F(KeyboardEditorTest, EscInTheFirstStepDropsTheNewKeyboard) {

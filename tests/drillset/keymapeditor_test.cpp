@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screenlib/colours.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssignCase{"KeysOffThePictureAreIgnored", {'`', '\t', KeyF5, 'b', 13}, 'b', 32}),
     NamedCase{});
 
-TEST_F(KeyMapTest, TheSelectionKeepsItsPlaceAndSpaceAlwaysTypesASpace) {
+TEST_F(KeyMapTest, TheSelectionKeepsItsPlaceAndSpaceTypesASpaceOnceTheMapIsEdited) {
   map[' '] = 0x80;
   script.Char('a').Key(KeyDown).Key(13);  // row 1, column 0: code 42
   script.Char('b').Key(KeyRight).Key(13); // from there: code 43
@@ -128,6 +128,16 @@ TEST_F(KeyMapTest, TheSelectionKeepsItsPlaceAndSpaceAlwaysTypesASpace) {
   EXPECT_EQ(map['a'], 42);
   EXPECT_EQ(map['b'], 43);
   EXPECT_EQ(map[' '], 32);
+}
+
+TEST_F(KeyMapTest, AMapOnlyLookedAtKeepsItsSpace) {
+  map[' '] = 0x80;
+  script.Char('a').Key(KeyDown).Key(27);  // chosen, then the grid left
+  script.Char('b').Key(13);               // given the code it has
+  script.Key(13);
+  map['b'] = 42;                          // row 1, column 0, where the selection stays
+  EXPECT_EQ(Run(), 13);
+  EXPECT_EQ(map[' '], 0x80);
 }
 
 TEST_F(KeyMapTest, AnEscWithKeysWaitingDoesNotEndTheEditor) {

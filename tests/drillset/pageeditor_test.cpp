@@ -7,7 +7,7 @@
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
 
@@ -63,6 +63,16 @@ TEST_F(PageEditorTest, RightToLeftFillsFromTheRightEndAndEnterGoesThere) {
   // BS moves one cell to the right, so d overwrites c.
   EXPECT_EQ(Row(6), "....d");
   EXPECT_EQ(state.x, area.Right() - 1);
+}
+
+// The page editors are areas of many rows: a pasted line break is Enter,
+// and the paste goes on on the next row.
+TEST_F(PageEditorTest, PastedLineBreaksGoOnOnTheNextRow) {
+  script.Paste("ab\ncd");
+  Edit({});
+  EXPECT_EQ(Row(5), "ab...");
+  EXPECT_EQ(Row(6), "cd...");
+  EXPECT_EQ(script.bells, 0);
 }
 
 TEST_F(PageEditorTest, EnterOnTheLastRowStaysThereAtTheRowStart) {

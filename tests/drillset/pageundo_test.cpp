@@ -11,7 +11,7 @@
 #include "drillset/paneleditor.h"
 #include "drillset/undo.h"
 #include "screenlib/keys.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
 #include "tests/support/undoscript.h"

@@ -7,8 +7,8 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
 
@@ -134,7 +134,7 @@ TEST_F(PanelEditorTest, DeleteLinePullsRowsUpAndInsertPushesTheLastRowOut) {
 TEST_F(PanelEditorTest, NewBackgroundRecoloursOnlyTheFreeRowsAndTheMargins) {
   std::string red = PackedText("red", 0x4F, 32);
   Lines({"one", "", "three"});
-  panel.lines[0] = red;
+  panel.lines.Replace(0, red);
   // Background 1 -> 5 with the picker on the background row.
   Edit({KeyF4, KeyRight, KeyRight, KeyRight, KeyRight, KeyEnter, 'X'});
   EXPECT_EQ(panel.background, newBackground);
@@ -164,33 +164,47 @@ TEST_F(PanelEditorTest, CursorAndModesStayAcrossLineAndBackgroundKeys) {
   EXPECT_EQ(panel.lines[1], std::string("\x1E\x01\x0F\x01\x1E\x1E\x00\x00", 8));
 }
 
-TEST_F(PanelEditorTest, TwelveLinesShowAgainAndFurtherLinesStayOutOfTheFrame) {
-  std::vector<std::string> texts;
+// Lines past the 12 rows are neither shown nor lost: an edit of the rows
+// keeps them after the rows, with the rows' blank bottom rows, so they keep
+// their places.
+TEST_F(PanelEditorTest, TwelveLinesShowAndFurtherLinesStayOutOfTheFrameAndInTheList) {
   panel.lines.clear();
   for (int i = 1; i <= 14; ++i) panel.lines.push_back(PackedText("row " + std::to_string(i), background, 32));
-  panel.lineCount = 3;  // disagrees with the lines
-  Edit({});
+  const LineList stored = panel.lines;
+  Edit({'X', KeyDown, KeyF7});
   EXPECT_EQ(TextRow(script.shots[0], 15).substr(0, 6), "row 12");
   EXPECT_EQ(ShotChar(script.shots[0], 43, 16), 0xC4);
-  ASSERT_EQ(panel.lines.size(), 12u);
-  EXPECT_EQ(panel.lineCount, 12);
+  ASSERT_EQ(panel.lines.size(), 14u);
+  EXPECT_EQ(panel.lineCount, 14);
+  EXPECT_EQ(Line(0), "Xrow 1");
+  EXPECT_EQ(Line(1), "row 3");
+  EXPECT_EQ(Line(10), "row 12");
+  EXPECT_EQ(Line(11), "");  // the row F7 blanked at the bottom stays a line
+  EXPECT_EQ(panel.lines[12], stored[12]);
+  EXPECT_EQ(panel.lines[13], stored[13]);
   Edit({});
-  EXPECT_EQ(TextRow(script.shots[1], 15).substr(0, 6), "row 12");
+  EXPECT_EQ(TextRow(script.shots[4], 15), std::string(32, ' '));  // line 12, not line 13
 }
 
-TEST_F(PanelEditorTest, MalformedLinesStayInsideTheirRow) {
+TEST_F(PanelEditorTest, MalformedLinesStayInsideTheirRowAndAreRepackedOnlyWhenEdited) {
   panel.lines.clear();
   panel.lines.push_back(std::string("\x4F\xFF\x00\x00", 4) + std::string(200, 'W'));  // runs and text past 32
   panel.lines.push_back(std::string("\x4F", 1));                                     // no terminator
   panel.lines.push_back("");
   panel.lineCount = 3;
+  const LineList stored = panel.lines;
   Edit({});
   const ScreenCopy& shot = script.shots[0];
   EXPECT_EQ(TextRow(shot, 4), std::string(32, 'W'));
   EXPECT_EQ(ShotChar(shot, 75, 4), ' ');
   EXPECT_EQ(ShotAttr(shot, 75, 4), background);
   EXPECT_EQ(TextRow(shot, 5), std::string(32, ' '));
+  EXPECT_EQ(panel.lines, stored);
+  EXPECT_EQ(panel.lineCount, 3);
+  Edit({KeyDel});
   ASSERT_EQ(panel.lines.size(), 1u);
+  EXPECT_EQ(panel.lineCount, 1);
+  EXPECT_EQ(Line(0), std::string(31, 'W'));
 }
 
 TEST_F(PanelEditorTest, NumbersOutsideThePanelsDoNothing) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "screenlib/colours.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 
 class PictureEditorTest : public ScreenTest {
@@ -32,7 +32,7 @@ class PictureEditorTest : public ScreenTest {
   }
 
   // The characters of a packed line of `cells` cells, blanks at the end left out.
-  static std::string LineText(const PackedLine& line, int cells) {
+  static std::string LineText(std::string_view line, int cells) {
     Byte row[2 * 84];
     UnpackCells(line, row, cells);
     std::string s;

@@ -8,7 +8,7 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/drillset/editortest.h"
 #include "tests/support/testkit.h"
 
@@ -54,6 +54,19 @@ TEST_F(PromptEditorTest, EnterEditsTheLineOnThePromptRow) {
   // The list's F9 and F10 labels are blank while the line is edited; F2 and F3 offer the keyboards.
   EXPECT_EQ(ShotRow(field, 23, 58, 70), std::string(6, ' ') + "\xB3" + std::string(6, ' '));
   EXPECT_EQ(ShotRow(field, 23, 9, 21), " Help \xB3" "Change");
+}
+
+// Three lines pasted into the prompt line: the first becomes the line, the
+// others are dropped with one bell, and nothing of them reaches the list
+// screen (whose next Enter would open another line and overwrite it).
+TEST_F(PromptEditorTest, AMultiLinePasteEditsOneLine) {
+  Fill(3, 0);
+  script.Key(KeyDel).Key(KeyDel).Paste("one\ntwo\nthree\n");
+  Run(1, 13, 2);
+  EXPECT_EQ(prompts.pairs[1].lineA.Text(), "one");
+  EXPECT_EQ(prompts.pairs[0].lineA.Text(), "A1");
+  EXPECT_EQ(prompts.pairs[2].lineA.Text(), "A3");
+  EXPECT_EQ(script.bells, 1);
 }
 
 TEST_F(PromptEditorTest, AnEmptiedLineAsksAgainOnEnterAndStaysEmptyOnEsc) {

@@ -13,7 +13,7 @@
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/drillset/editortest.h"
 #include "tests/support/testkit.h"
 #include "tests/support/undoscript.h"

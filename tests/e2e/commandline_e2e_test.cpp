@@ -48,12 +48,23 @@ TEST_F(CommandLineE2E, HelpAndVersionOnStandardOutput) {
     for (const char* help : {"--help", "-h"}) {
       Ran r = Run(program, help);
       EXPECT_EQ(r.status, 0);
-      // The three programs start with their usage line; the tool with what it does.
+      // Each starts with its usage line; the tool's names its first command.
+      const bool tool = std::string(program) == "drillsettings";
       const std::string first = r.out.substr(0, r.out.find('\n'));
-      EXPECT_TRUE(first == "Usage: " + std::string(program) + " [--help | --version]" ||
-                  first.rfind(std::string(program) + ": ", 0) == 0)
-          << first;
+      EXPECT_EQ(first, "Usage: " + std::string(program) +
+                           (tool ? " build SETTINGS.json HEBREW.FIL" : " [--help | --version]"));
       EXPECT_EQ(r.err, "");
+      // Every line fits a terminal; the tool's help fits on one screen too
+      // (its manual page has the rest).
+      int lines = 0;
+      for (size_t start = 0; start < r.out.size(); ++lines) {
+        const size_t end = r.out.find('\n', start);
+        EXPECT_LE(end - start, 80u) << r.out.substr(start, end - start);
+        start = end + 1;
+      }
+      if (tool) {
+        EXPECT_LE(lines, 24) << r.out;
+      }
     }
     Ran v = Run(program, "--version");
     EXPECT_EQ(v.status, 0);

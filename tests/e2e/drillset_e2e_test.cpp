@@ -6,13 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "screenlib/float48.h"
-#include "screenlib/settings.h"
+#include "store/float48.h"
+#include "store/settings.h"
 #include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/testkit.h"
@@ -141,16 +145,41 @@ TEST_F(DrillsetE2E, TitleMenuHelpPanelListAndAnUnchangedSave) {
   EXPECT_EQ(Slice(saved, facts.sectionAt[4], PromptsBytes), Slice(original, facts.sectionAt[4], PromptsBytes));
 }
 
-// A settings file that is not there: the terminal keeps what it showed, and
-// the report follows it.
+// A drillset refused before it starts, in tmux: its exit status and every
+// byte it wrote to the terminal (tmux's pipe-pane, set up before it runs),
+// up to the exit title the harness sets after it.
+struct Refused {
+  int status = -1;
+  std::string bytes;
+};
+Refused RunRefused(const fs::path& folder) {
+  Refused r;
+  TmuxSession s(folder.string(), "until [ -e go ]; do sleep 0.05; done; " + ProgramPath("drillset"));
+  const fs::path bytes = folder / "pane.bytes";
+  const std::string pipe = "tmux -L " + s.socketName + " pipe-pane -t e2e -o 'cat >> \"" + bytes.string() + "\"'";
+  EXPECT_EQ(std::system(pipe.c_str()), 0);
+  std::ofstream(folder / "go").put('\n');
+  EXPECT_TRUE(s.WaitForExit(r.status, 10000)) << s.Capture();
+  // The title sequence reaches the pipe after everything the program wrote.
+  for (int waited = 0; waited < 5000 && ReadFileBytes(bytes).find("\033]2;") == std::string::npos; waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  r.bytes = ReadFileBytes(bytes);
+  const size_t title = r.bytes.find("\033]2;");
+  EXPECT_NE(title, std::string::npos) << r.bytes;
+  r.bytes = r.bytes.substr(0, title);
+  return r;
+}
+
+// A settings file that is not there: the terminal is not touched at all, and
+// the report names the sample settings the build made (an installed program
+// names its installed one) with the command that copies it.
 TEST_F(DrillsetE2E, MissingSettingsLeaveTheTerminalAsItWas) {
   fs::remove(folder / "HEBREW.FIL");
-  TmuxSession s(folder.string(), "echo shown-before; " + ProgramPath("drillset"));
-  int status = -1;
-  ASSERT_TRUE(s.WaitForExit(status));
-  EXPECT_EQ(status, 2);
-  ASSERT_TRUE(s.WaitForText("Runtime error 2: HEBREW.FIL was not found"));
-  EXPECT_TRUE(AnyLineHas(s, "shown-before"));
+  const Refused r = RunRefused(folder);
+  EXPECT_EQ(r.status, 2);
+  const std::string sample = fs::canonical(samplePath).string();
+  EXPECT_EQ(r.bytes, "drillset: Runtime error 2: HEBREW.FIL was not found in the current folder; a sample is built as " +
+                         sample + ": cp " + sample + " .\r\n");
 }
 
 // --- One program at a time changes the settings ----------------------------
@@ -171,12 +200,10 @@ TEST_F(DrillsetE2E, SecondCopyAndTheToolAreRefusedWhileOneRuns) {
   ASSERT_FALSE(pid.empty());
   const std::string inUse = "in use by drillset (process " + pid.substr(0, pid.size() - 1) + ")";
 
-  TmuxSession second(folder.string(), "echo shown-before; " + ProgramPath("drillset"));
-  int status = -1;
-  ASSERT_TRUE(second.WaitForExit(status, 10000)) << second.Capture();
-  EXPECT_EQ(status, 5);
-  EXPECT_TRUE(AnyLineHas(second, "shown-before"));
-  EXPECT_TRUE(AnyLineHas(second, "HEBREW.FIL is " + inUse)) << second.Capture();
+  // Refused before it touches the terminal: its only bytes are the report.
+  const Refused second = RunRefused(folder);
+  EXPECT_EQ(second.status, 5);
+  EXPECT_EQ(second.bytes, "drillset: Runtime error 5: HEBREW.FIL is " + inUse + "; end that one first\r\n");
 
   // The settings tool writing the file is refused the same way.
   const std::string json = (fs::path(DRILL_SOURCE_DIR) / "samples/hebrew.json").string();
@@ -212,6 +239,64 @@ TEST_F(DrillsetE2E, RunWithoutEditsLeavesTheFileUntouched) {
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
   EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+  EXPECT_FALSE(fs::exists(folder / "HEBREW.BAK"));
+}
+
+// --- Saving past the file size limit ---------------------------------------
+
+// All rows of the screen as one text, so that a report wrapped at the right
+// edge reads as one line.
+std::string ScreenText(TmuxSession& s) {
+  std::string all;
+  for (const std::string& line : s.Lines()) all += line;
+  return all;
+}
+
+// Under a file size limit (ulimit -f, here 512 bytes) below the size of the
+// file saved, the save fails as a write on a full disk does, instead of
+// SIGXFSZ ending the program with its edits: run-time error 101 with the
+// reason, HEBREW.FIL as it was, and nothing half-written beside it. So also
+// where it is updated in place (it has another hard link).
+TEST_F(DrillsetE2E, SaveBeyondTheFileSizeLimitFailsWithItsError) {
+  const std::vector<Byte> original = ReadFileImage(folder / "HEBREW.FIL");
+  for (const bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "updated in place" : "replaced");
+    if (hardLink) fs::create_hard_link(folder / "HEBREW.FIL", folder / "other.fil");
+    TmuxSession s(folder.string(), "sh -c 'ulimit -f 1 && exec " + ProgramPath("drillset") + "'");
+    ASSERT_TRUE(OpenList(s, 6));
+    s.SendKeys({"Enter"});  // the first colour, one step to the right
+    ASSERT_TRUE(s.WaitForText("Background :"));
+    s.SendKeys({"Right", "Enter", "Escape"});
+    ASSERT_TRUE(s.WaitForText("or a # to select."));
+    s.SendKeys({"Escape"});
+    int status = -1;
+    ASSERT_TRUE(s.WaitForExit(status)) << s.Capture();
+    EXPECT_EQ(status, 101);
+    EXPECT_NE(ScreenText(s).find("drillset: Runtime error 101: HEBREW.FIL could not be saved: the new content could "
+                                 "not be written (File too large); the old file is unchanged"),
+              std::string::npos)
+        << s.Capture();
+    EXPECT_TRUE(ReadFileImage(folder / "HEBREW.FIL") == original);
+    std::set<std::string> entries;
+    for (const auto& e : fs::directory_iterator(folder)) entries.insert(e.path().filename().string());
+    const std::set<std::string> expected =
+        hardLink ? std::set<std::string>{"HEBREW.FIL", "other.fil"} : std::set<std::string>{"HEBREW.FIL"};
+    EXPECT_EQ(entries, expected);
+  }
+}
+
+// The settings tool, too, fails with the error where its output would pass
+// the limit, and leaves the file and its backup as they were.
+TEST_F(DrillsetE2E, ToolWritingBeyondTheFileSizeLimitFailsWithItsError) {
+  WriteFileBytes(folder / "HEBREW.FIL", "old");
+  const std::string json = (fs::path(DRILL_SOURCE_DIR) / "samples/hebrew.json").string();
+  EXPECT_EQ(RunIn(folder, "(ulimit -f 1 && exec " + ProgramPath("drillsettings") + " build '" + json +
+                              "' HEBREW.FIL) 2> tool.err"),
+            1);
+  EXPECT_EQ(ReadFileBytes(folder / "tool.err"),
+            "drillsettings: HEBREW.FIL: cannot be saved: the new content could not be written (File too large); "
+            "the old file is unchanged\n");
+  EXPECT_EQ(ReadFileBytes(folder / "HEBREW.FIL"), "old");
   EXPECT_FALSE(fs::exists(folder / "HEBREW.BAK"));
 }
 

@@ -4,12 +4,14 @@
 // exactly the expected changes applied.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "screenlib/colours.h"
-#include "tests/drillset/hebrewfile.h"
+#include "tests/support/hebrewfile.h"
 #include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/testkit.h"
@@ -280,6 +282,30 @@ TEST_F(EditorsE2E, KeyboardsAddedNamedAssignedDeletedAndMadeDefault) {
   expected.PutByte(k5 + 44 + ' ', 32);
   expected.PutByte(k5 + 173, 1);
   EXPECT_TRUE(saved == expected.bytes) << "first difference: " << FirstDifference(saved, expected.bytes);
+}
+
+// Three lines pasted into a prompt line: the first line break ends the
+// field, the rest of the paste goes with one bell, and nothing of it acts on
+// the list screen (its Enter would open a line and type the rest there).
+TEST_F(EditorsE2E, AMultiLinePasteIntoAPromptLineEditsThatLineOnly) {
+  TmuxSession s(folder.string(), ProgramPath("drillset"));
+  ASSERT_TRUE(OpenList(s, 4));
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText("Prompt line : Prompt A1"));
+  s.Paste("XY\nsecond\nthird\n");
+  ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+  EXPECT_TRUE(s.WaitForBells(1));
+  usleep(300000);
+  EXPECT_EQ(s.Bells(), 1);
+  EXPECT_EQ(s.Capture().find("Prompt line :"), std::string::npos) << s.Capture();
+  std::vector<Byte> saved = SaveAndRead(s);
+  auto text = [&](int n) {
+    const std::size_t at = static_cast<std::size_t>(HebrewFile::PairAt(n));
+    return std::string(saved.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                       saved.begin() + static_cast<std::ptrdiff_t>(at) + 1 + saved[at]);
+  };
+  EXPECT_EQ(text(1), "XYompt A1");
+  for (int n = 2; n <= 19; ++n) EXPECT_EQ(text(n), PromptA(n)) << n;
 }
 
 TEST_F(EditorsE2E, PromptLinesAddedEditedDeletedAndTypedInHebrew) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/drillset/hebrewfile.h"
+#include "tests/support/hebrewfile.h"
 #include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
 #include "tests/support/testkit.h"

@@ -111,6 +111,12 @@ const KeyCase rawKeys[] = {
     {{"\x1b[5;5~"}, "00 84"}, {{"\x1b[1;2P"}, "00 54"}, {{"\x1b[1;5P"}, "00 5E"}, {{"\x1b[a"}, "00 48"},
     {{"\x1bOd"}, "00 73"},   {{"\x1b[2^"}, "00 92"},  {{"\x1b[Z"}, "00 0F"},   {{"\x7f"}, "08"},
     {{"\r"}, "0D"},
+    // Esc just before a key in one read (GNU screen, tmux, a slow link): both.
+    {{"\x1b\x1bOA"}, "1B 00 48"}, {{"\x1b\r"}, "1B 0D"},
+    // The unambiguous reports: kitty's (Esc, Alt+a, Ctrl+c, the keypad) and
+    // xterm's modifyOtherKeys (Alt+a).
+    {{"\x1b[27u"}, "1B"},   {{"\x1b[97;3u"}, "00 1E"}, {{"\x1b[99;5u"}, "03"}, {{"\x1b[57401u"}, "32"},
+    {{"\x1b[27;3;97~"}, "00 1E"},
     // A pasted block: typed characters and Enter, nothing that acts as a key.
     {{"\x1b[200~a\x1b[Ab\rc\x1b[201~"}, "61 5B 41 62 0D 63"},
 };
@@ -330,11 +336,15 @@ struct SignalledSession {
 };
 
 // A fatal signal restores the terminal (modes and line discipline) before
-// the default action ends the program.
+// the default action ends the program. (SIGXFSZ is not one: the programs
+// ignore it, so that a write past the file size limit fails as any other.)
 TEST_P(FatalSignal, RestoresTheTerminal) {
   SignalledSession s(GetParam().name);
   ASSERT_TRUE(s.Start());
   EXPECT_EQ(s.session.Format("#{keypad_cursor_flag}"), "1");
+  // The keypad stays numeric: its keys are what they say (PuTTY's / * - are
+  // F2..F4 in application keypad mode).
+  EXPECT_EQ(s.session.Format("#{keypad_flag}"), "0");
   ASSERT_EQ(kill(s.pid, GetParam().sig), 0);
   std::string stty = s.Stty();
   for (const char* mode : {"icanon", "echo", "isig", "icrnl"}) EXPECT_TRUE(HasWord(stty, mode)) << mode << "\n" << stty;
@@ -348,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"}, SignalCase{SIGINT, "INT"},
                     SignalCase{SIGQUIT, "QUIT"}, SignalCase{SIGSEGV, "SEGV"}, SignalCase{SIGABRT, "ABRT"},
                     SignalCase{SIGUSR1, "USR1"}, SignalCase{SIGUSR2, "USR2"}, SignalCase{SIGPIPE, "PIPE"},
-                    SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXFSZ, "XFSZ"}, SignalCase{SIGXCPU, "XCPU"},
+                    SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXCPU, "XCPU"},
                     SignalCase{SIGPROF, "PROF"}, SignalCase{SIGSYS, "SYS"}, SignalCase{SIGTRAP, "TRAP"},
                     SignalCase{SIGVTALRM, "VTALRM"}, SignalCase{SIGIO, "IO"}, SignalCase{SIGRTMIN, "RTMIN"}),
     NamedCase{});
@@ -383,6 +393,23 @@ TEST(TerminalEndToEnd, SuspendHandsTheTerminalBackAndContinueRedraws) {
   EXPECT_EQ(status, 0);
 }
 
+
+// Ctrl+Z reported by kitty's key protocol (which the programs ask for)
+// suspends as the key's own byte does.
+TEST(TerminalEndToEnd, CtrlZAsAKeyReportSuspends) {
+  WorkDir dir("ctrlzreport");
+  TmuxSession session(dir.path, "sh -c 'set -m; " + ProgramPath("keyecho") + "; echo stopped-here; read x; fg'");
+  ASSERT_TRUE(session.WaitForText("keyecho ready"));
+  session.Type("\x1b[122;5u");
+  ASSERT_TRUE(session.WaitForText("stopped-here"));
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("keyecho ready"));
+  EXPECT_EQ(EchoOf(session, {"a"}), "61 ");
+  session.SendKeys({"q"});
+  int status = -1;
+  ASSERT_TRUE(session.WaitForExit(status));
+  EXPECT_EQ(status, 0);
+}
 
 // Ctrl+Z at the keyboard suspends the program as in any other program of the
 // shell; the shell's report of the stop lands below the screen, not over it,

@@ -94,6 +94,8 @@ TEST(WaitnoteEndToEnd, WithoutATerminal) {
   } cases[] = {{"waitnote", 0, ""}, {"drillset", 5, "drillset: Runtime error 5: this program needs a terminal"}};
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("waitnote-noterm-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
+  // The settings are there: the editor reads them before it looks for a terminal.
+  std::filesystem::copy_file(std::filesystem::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL", dir / "HEBREW.FIL");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     std::string out = (dir / "out").string(), err = (dir / "err").string();

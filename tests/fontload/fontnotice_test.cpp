@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/diskerror.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"

@@ -38,4 +38,14 @@ execute_process(COMMAND ${root}/${BINDIR}/drillsettings dump ${root}/${DATADIR}/
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "drillsettings dump of the installed sample: ${status}")
 endif()
+# The installed editor in a folder without settings names the installed
+# sample and the command that copies it, before it looks for a terminal.
+file(MAKE_DIRECTORY ${dest}/empty)
+execute_process(COMMAND ${root}/${BINDIR}/drillset WORKING_DIRECTORY ${dest}/empty INPUT_FILE /dev/null
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+set(sample ${root}/${DATADIR}/HEBREW.FIL)
+if(NOT status EQUAL 2 OR NOT err STREQUAL
+   "drillset: Runtime error 2: HEBREW.FIL was not found in the current folder; a sample is installed as ${sample}: cp ${sample} .\n")
+  message(FATAL_ERROR "drillset without settings from the installed tree: ${status} '${err}'")
+endif()
 file(REMOVE_RECURSE ${dest})

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screenlib/colours.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "screenlib/colours.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screenlib/colours.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 

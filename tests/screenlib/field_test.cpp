@@ -7,7 +7,7 @@
 
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 
@@ -112,6 +112,42 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"VisualLeftToRightBackspaceBlanksTheCellBefore", "abc", 5, A, FieldVisual, 1,
                    {KeyRight, KeyRight, 8, 13}, "a c", 0}),
     NamedCase{});
+
+// A paste into a one-line field stops at its first line break, which ends
+// the field as Enter; the rest of that paste is dropped with one bell, and
+// what is typed after the paste stays for the next screen.
+TEST_F(FieldTest, PasteStopsAtItsFirstLineBreak) {
+  struct Case {
+    const char* name;
+    std::string initial, paste;
+    std::string result;
+    int bells;
+  };
+  const Case cases[] = {
+      {"LinesAfterTheBreakDropped", "", "ab\ncd\r\nef\n", "ab", 1},
+      {"BreakAtTheEndDropsNothing", "abc", "xy\r\n", "xyc", 0},
+      {"BreakFirstLeavesTheDefault", "abc", "\rzz", "abc", 1},
+  };
+  for (const Case& c : cases) {
+    script.keys.clear();
+    script.bells = 0;
+    script.Paste(c.paste).Char('t');
+    KeyCode key = 0;
+    EXPECT_EQ(Run(c.initial, 5, A, FieldPlain, key), c.result) << c.name;
+    EXPECT_EQ(key, 13) << c.name;
+    EXPECT_EQ(script.bells, c.bells) << c.name;
+    ASSERT_EQ(script.keys.size(), 1u) << c.name;
+    EXPECT_EQ(script.keys.front().key.ch, 't') << c.name;
+  }
+  // A typed Enter after pasted text is Enter as ever, and drops nothing.
+  script.keys.clear();
+  script.bells = 0;
+  script.Paste("pq").Key(13).Char('t');
+  KeyCode key = 0;
+  EXPECT_EQ(Run("", 5, A, FieldPlain, key), "pq");
+  EXPECT_EQ(script.bells, 0);
+  EXPECT_EQ(script.keys.size(), 1u);
+}
 
 TEST_F(FieldTest, RightToLeftFieldShowsMirroredWithTheCursorOnTheRight) {
   currentKeyboard = 2;

@@ -4,7 +4,7 @@
 
 #include "screenlib/colours.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 
 namespace {

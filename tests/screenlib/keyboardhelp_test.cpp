@@ -7,7 +7,7 @@
 
 #include "screenlib/colours.h"
 #include "screenlib/areas.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 

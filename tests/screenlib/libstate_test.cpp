@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/diskerror.h"
 #include "screenlib/menu.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "screenlib/console.h"
+#include "store/console.h"
+#include "store/files/filelayer.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 
@@ -225,6 +226,30 @@ TEST_F(PrinterTest, CommandGetsTheBytesByteForByteAndEachJobStartsItAgain) {
   Send("\x1b@");
   FinishPrinterJob();
   EXPECT_EQ(ReadFileBytes(out), "\x1b@");
+  EXPECT_TRUE(hookCodes.empty());
+}
+
+// The programs ignore SIGXFSZ for their own saves; a print command starts
+// with SIGXFSZ as the program found it, ignored only if it was ignored then.
+TEST_F(PrinterTest, CommandGetsTheFileSizeSignalAsTheProgramFoundIt) {
+  fs::path out = dir / "out";
+  UsePrinter("|cat > /dev/null; grep SigIgn /proc/$$/status > " + Quoted(out));
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &before), 0);
+  for (const bool foundIgnored : {false, true}) {
+    SCOPED_TRACE(foundIgnored ? "found ignored" : "found as the default");
+    ::signal(SIGXFSZ, foundIgnored ? SIG_IGN : SIG_DFL);
+    {
+      const FileSizeSignalIgnored ignored;
+      Send("A");
+      FinishPrinterJob();
+    }
+    const std::string line = ReadFileBytes(out);  // "SigIgn:\t0000000000001000\n"
+    ASSERT_NE(line.find('\t'), std::string::npos) << line;
+    const unsigned long long mask = std::stoull(line.substr(line.find('\t') + 1), nullptr, 16);
+    EXPECT_EQ((mask >> (SIGXFSZ - 1)) & 1, foundIgnored ? 1u : 0u) << line;
+  }
+  ::sigaction(SIGXFSZ, &before, nullptr);
   EXPECT_TRUE(hookCodes.empty());
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "tests/support/screentest.h"
 
 namespace {

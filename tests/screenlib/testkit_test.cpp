@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "tests/support/screentest.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "tests/support/screentest.h"
 
-#include "screenlib/console.h"
+#include "store/console.h"
 #include "screenlib/libstate.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 void ScreenTest::SetUp() {
   ResetLibraryState();

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "screenlib/colours.h"
-#include "screenlib/console.h"
-#include "screenlib/packedline.h"
-#include "screenlib/settings.h"
+#include "store/console.h"
+#include "store/packedline.h"
+#include "store/settings.h"
 
 void ScriptBackend::ScriptEnded() {
   ADD_FAILURE() << "the program waited for a key after the end of the script";

@@ -10,7 +10,7 @@
 
 #include "screenlib/keys.h"
 #include "screenlib/scriptconsole.h"
-#include "screenlib/settings.h"
+#include "store/settings.h"
 
 struct ScriptExhausted {};
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "screenlib/glyphs.h"
+#include "store/glyphs.h"
 
 namespace fs = std::filesystem;
 

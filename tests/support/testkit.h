@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "screenlib/areas.h"
-#include "screenlib/console.h"
+#include "store/console.h"
 
 // A new empty folder under the temporary folder, made the current directory
 // for the scratch folder's life; on destruction the old current directory

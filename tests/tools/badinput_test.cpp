@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "tests/support/testkit.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"

@@ -8,10 +8,11 @@
 
 #include <filesystem>
 
-#include "screenlib/filelock.h"
+#include "store/files/filelock.h"
 #include "tests/support/testkit.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
+#include "tools/pictures/picturecommands.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -132,6 +133,67 @@ TEST(ToolFiles, BuildOverAnExistingFileKeepsThePreviousContentAsTheBackup) {
   ASSERT_EQ(build(dir / "OWN.BAK"), 0) << err;
   EXPECT_EQ(ReadBytesOf(dir / "OWN.BAK"), built);
   EXPECT_EQ(err, "");
+}
+
+// The backup that build and import keep is a new file put in place of what
+// has its name: a link there is replaced and the file it names keeps its
+// bytes; a FIFO is replaced without the tool waiting for a reader (the
+// child would end by its alarm). Both on the copy paths: a target with other
+// hard links, and a link into another folder.
+TEST(ToolFiles, BackupReplacesWhatWasPlantedAtItsName) {
+  const std::string sample = ReadBytesOf(SampleFilePath());
+  struct Way {
+    const char* what;
+    const char* settings;  // the file the named target is, or links to
+    void (*setUp)(const ScratchDir&);
+  };
+  const Way ways[] = {
+      {"other hard links", "HEBREW.FIL",
+       [](const ScratchDir& dir) { fs::create_hard_link(dir / "HEBREW.FIL", dir / "other.fil"); }},
+      {"a link into another folder", "real/settings.bin",
+       [](const ScratchDir& dir) {
+         fs::create_directory(dir / "real");
+         fs::rename(dir / "HEBREW.FIL", dir / "real/settings.bin");
+         fs::create_symlink("real/settings.bin", dir / "HEBREW.FIL");
+       }},
+  };
+  const std::string victim = "bytes the backup must not reach";
+  for (const char* command : {"build", "import"}) {
+    for (const Way& way : ways) {
+      for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(std::string(command) + ", " + way.what + (fifo ? ", a FIFO" : ", a link"));
+        ScratchDir dir;
+        // A build of the sample over the sample would change nothing.
+        const bool build = std::string(command) == "build";
+        const std::string original = build ? "old" : sample;
+        WriteBytesTo(dir / "HEBREW.FIL", original);
+        WriteBytesTo(dir / "art.txt", "new");
+        WriteBytesTo(dir / "victim", victim);
+        if (fifo) {
+          ASSERT_EQ(::mkfifo((dir / "HEBREW.BAK").c_str(), 0600), 0);
+        } else {
+          fs::create_symlink("victim", dir / "HEBREW.BAK");
+        }
+        way.setUp(dir);
+        const std::vector<std::string> args =
+            build ? std::vector<std::string>{"build", SampleJsonPath(), dir / "HEBREW.FIL"}
+                  : std::vector<std::string>{"import", dir / "HEBREW.FIL", "panel", "1", dir / "art.txt"};
+        const pid_t child = ::fork();
+        if (child == 0) {
+          ::alarm(10);
+          std::string out, err;
+          ::_exit(RunSettingsTool(args, out, err) == 0 && err.empty() ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(ReadBytesOf(dir / "victim") == victim) << "the file a planted link names was written";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "HEBREW.BAK")));
+        EXPECT_TRUE(ReadBytesOf(dir / "HEBREW.BAK") == original);
+        EXPECT_TRUE(ReadBytesOf(dir / way.settings) != original);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // build -> dump -> build, and the layout of the built file.
 #include <gtest/gtest.h>
 
-#include "drillset/settingsfile.h"
-#include "screenlib/packedline.h"
+#include "store/settingsfile.h"
+#include "store/packedline.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
 #include "tools/settingsimage.h"
@@ -82,6 +82,26 @@ TEST(BuildDumpBuild, GivesTheSameBytes) {
   }
 }
 
+// The lines are read with their page's background, reading order and the
+// document's code page wherever those stand among the members: after the
+// lines, or at the very end.
+TEST(BuildDumpBuild, MembersInAnyOrderGiveTheSameBytes) {
+  const std::string inOrder = R"({"codePage": 437, "panels": {"1": {"name": "é", "background": "0x1F",
+      "readingOrder": "Right to left", "lines": ["ab é", {"text": "x", "attrs": "4E*2"}]}}})";
+  const std::string shuffled = R"({"panels": {"1": {"lines": ["ab é", {"attrs": "4E*2", "text": "x"}],
+      "readingOrder": "Right to left", "background": "0x1F", "name": "é"}}, "codePage": 437})";
+  const std::vector<Byte> first = Build(inOrder);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(Build(shuffled), first);
+  FileExtras extras;
+  ReadSettingsFile(first, extras);
+  ASSERT_EQ(panels[0].lines.size(), 2u);
+  Byte cells[2 * 32];
+  UnpackCells(panels[0].lines[0], cells, 32);
+  EXPECT_EQ(cells[2 * 31], 0x82);  // é in code page 437, the row laid out from the right
+  EXPECT_EQ(cells[2 * 28], 'a');
+}
+
 TEST(BuildDumpBuild, KeepsEveryByteOfATextThroughTheTextForm) {
   // All 256 byte values in prompts, in both code pages of the dump.
   for (int cp : {862, 437}) {
@@ -136,12 +156,12 @@ TEST(BuiltFile, FollowsTheStoredLayout) {
   EXPECT_EQ(panels[1].lineCount, 4);
   EXPECT_FALSE(Float48Present(panels[2].linesPos));
   std::uint64_t panelBytes = 0;
-  for (const PackedLine& line : panels[1].lines) panelBytes += 1 + line.size();
+  for (const std::string_view line : panels[1].lines) panelBytes += 1 + line.size();
   ASSERT_TRUE(Float48ToOffset(helpPages[0].linesPos, at));
   EXPECT_EQ(at, Pos(file, 7) + panelBytes);
   EXPECT_EQ(helpPages[0].lineCount, 20);
   std::uint64_t helpBytes = 0;
-  for (const PackedLine& line : helpPages[0].lines) helpBytes += 1 + line.size();
+  for (const std::string_view line : helpPages[0].lines) helpBytes += 1 + line.size();
   // Zero padding after the line area up to the block boundary.
   for (std::uint64_t i = at + helpBytes; i < file.size(); ++i) ASSERT_EQ(file[i], 0) << i;
   EXPECT_LT(file.size() - (at + helpBytes), static_cast<size_t>(BlockSize));

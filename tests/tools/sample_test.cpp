@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "drillset/settingsfile.h"
+#include "store/settingsfile.h"
 #include "screenlib/colours.h"
-#include "screenlib/packedline.h"
+#include "store/packedline.h"
 #include "tests/tools/tooltest.h"
 
 namespace {

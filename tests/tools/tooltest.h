@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/console.h"
+#include "store/console.h"
 
 struct ScratchDir {
   std::filesystem::path path;
