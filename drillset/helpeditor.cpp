@@ -267,13 +267,12 @@ void EditHelpPage(int n) {
     }
   } while (key != KeyEsc && key != KeyF10);
 
-  // Every change undone: the text is as it opened, its lines too.
-  if (!changed || !history.Changed()) return;
+  if (!changed) return;
   StoreTextPage(text);
   TrimText(text, help->background, help->lineCount);
   const size_t count = text.before.size() + text.after.size();
   help->lines = std::move(text.before);
   help->lines.reserve(count);
   for (PackedLine& line : text.after) help->lines.push_back(std::move(line));
-  if (history.Changed()) RecordChange(std::move(opened));
+  RecordChange(std::move(opened));
 }

@@ -105,5 +105,5 @@ void EditPanel(int n) {
   } while (key != KeyF10 && key != KeyEsc);
   // Esc keeps the changes as F10 does.
   SavePanel(n);
-  if (history.Changed()) RecordChange(std::move(opened));
+  RecordChange(std::move(opened));
 }

@@ -1,5 +1,6 @@
 #include "drillset/undo.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "screenlib/colours.h"
@@ -33,6 +34,22 @@ bool Same(const PromptLists& a, const PromptLists& b) {
   return true;
 }
 
+// The lines compared one by one, however the records keep them.
+template <class Lines>
+bool SameLines(const Lines& a, const Lines& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+bool Same(const PanelDef& a, const PanelDef& b) {
+  return a.background == b.background && a.name.raw == b.name.raw && a.lineCount == b.lineCount &&
+         SameLines(a.lines, b.lines);
+}
+
+bool Same(const HelpPageDef& a, const HelpPageDef& b) {
+  return a.background == b.background && a.name.raw == b.name.raw && a.title.raw == b.title.raw &&
+         a.lineCount == b.lineCount && SameLines(a.lines, b.lines);
+}
+
 // Whether the record in the settings is as the step holds it.
 bool Unchanged(const SettingsStep& step) {
   struct {
@@ -44,8 +61,8 @@ bool Unchanged(const SettingsStep& step) {
     }
     bool operator()(const KeyboardsRecord& r) const { return Same(keyboardSet, *r.set); }
     bool operator()(const PromptsRecord& r) const { return Same(prompts, *r.lists); }
-    bool operator()(const PanelRecord&) const { return false; }
-    bool operator()(const HelpPageRecord&) const { return false; }
+    bool operator()(const PanelRecord& r) const { return Same(*PanelAt(r.n), r.def); }
+    bool operator()(const HelpPageRecord& r) const { return Same(*HelpPageAt(r.n), r.def); }
   } unchanged;
   return std::visit(unchanged, step.record);
 }
@@ -98,7 +115,12 @@ SettingsStep BeforePanel(int n) { return {"panel " + std::to_string(n), PanelRec
 SettingsStep BeforeHelpPage(int n) { return {"help page " + std::to_string(n), HelpPageRecord{n, *HelpPageAt(n)}}; }
 
 void RecordChange(SettingsStep before) {
-  if (Unchanged(before)) return;
+  if (Unchanged(before)) {
+    // The copy goes back, so that the record is byte for byte as it was
+    // (its stored positions, the lines as loaded), not just equal.
+    SwapRecord(before);
+    return;
+  }
   const std::size_t bytes = StepBytes(before);
   history.Push(std::move(before), bytes);
 }

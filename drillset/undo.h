@@ -53,8 +53,8 @@ SettingsStep BeforePanel(int n);
 SettingsStep BeforeHelpPage(int n);
 
 // After the change: the step goes into the history when the record is not
-// as it was before it. Panels and help pages always go in: their editors
-// know whether they changed the page.
+// as it was before it; else the record gets back the copy exactly (an editor
+// left with all its changes undone leaves its record as it found it).
 void RecordChange(SettingsStep before);
 
 // Alt+U (ChordUndo) or Alt+E (ChordRedo): puts the record of the step back

@@ -3,6 +3,7 @@
 // background changed; undoing them all gives the page as the editor opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
                      {{KeyF4, KeyRight, KeyEnter}, {KeyF5, KeyLeft, KeyEnter}}}),
     NamedCase{});
 
-TEST_F(PictureEditorTest, WithoutAHistoryAltChordsRingInThePageLoop) {
+// A mode is no change of the page: the editor leaves no step and its record
+// as it was.
+TEST_F(PictureEditorTest, ModesChangedAloneLeaveNoStep) {
+  ResetSettingsHistory();
+  panels[2].name.Set("Picture");
+  panels[2].background = background;
+  panels[2].lines.push_back(PackedText("Hello", background, 32));
+  panels[2].lineCount = 1;
+  const PanelDef opened = panels[2];
+  script.Key(KeyIns).Key(KeyRight).Key(KeyEsc);
+  EditPanel(3);
+  EXPECT_EQ(StepSettings(ChordUndo), "");
+  EXPECT_EQ(script.bells, 1);
+  EXPECT_EQ(panels[2].lineCount, 1);
+  EXPECT_TRUE(std::equal(panels[2].lines.begin(), panels[2].lines.end(), opened.lines.begin(), opened.lines.end()));
+}
+
+TEST_F(PictureEditorTest, OtherAltChordsRingInThePageLoop) {
   ResetSettingsHistory();
   panels[2].name.Set("Picture");
   panels[2].background = background;
