@@ -28,8 +28,8 @@ inline void FillFullSizeSettings(bool hebrew, int scale = 1) {
 // Writes those settings as HEBREW.FIL in the current folder: the sections one
 // after another, then the line area; the lines go in through the save's own
 // update.
-inline void WriteFullSizeFile(bool hebrew = false) {
-  FillFullSizeSettings(hebrew);
+inline void WriteFullSizeFile(bool hebrew = false, int scale = 1) {
+  FillFullSizeSettings(hebrew, scale);
   SettingsHeader header;
   std::uint64_t at = SettingsHeaderBytes;
   for (const SectionLayout& s : sectionLayouts) {

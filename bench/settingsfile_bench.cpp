@@ -20,12 +20,12 @@ namespace fs = std::filesystem;
 struct Scratch {
   fs::path old = fs::current_path();
   fs::path dir;
-  Scratch() {
+  explicit Scratch(int scale = 1) {
     char name[] = "/tmp/drill-bench-XXXXXX";
     if (::mkdtemp(name) == nullptr) std::abort();
     dir = name;
     fs::current_path(dir);
-    WriteFullSizeFile();
+    WriteFullSizeFile(false, scale);
   }
   ~Scratch() {
     fs::current_path(old);
@@ -55,6 +55,34 @@ void BM_SaveSettings(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(SettingsFileName)));
 }
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The update in place, as where a replacement would split hard links: a
+// colour changed (the sections only), or with it a line added to the first
+// help page and taken away again (everything after it in the line area moves).
+// The second argument scales the help pages (16: 32,000 lines each, 73 MB).
+void BM_SaveSettingsInPlace(benchmark::State& state) {
+  Scratch scratch(static_cast<int>(state.range(1)));
+  fs::create_hard_link(SettingsFileName, "other.fil");
+  LoadSettings();
+  bool grown = false;
+  for (auto _ : state) {
+    colours[0].attr ^= 0x01;
+    if (state.range(0) == 1) {
+      if (grown)
+        helpPages[0].lines.Erase(helpPages[0].lines.size() - 1);
+      else
+        helpPages[0].lines.push_back(BenchRow(76, 7));
+      grown = !grown;
+    }
+    SaveSettings();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(SettingsFileName)));
+}
+BENCHMARK(BM_SaveSettingsInPlace)
+    ->ArgsProduct({{0, 1}, {1, 16}})
+    ->ArgNames({"lines", "scale"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PlainCopy(benchmark::State& state) {
   Scratch scratch;

@@ -212,7 +212,9 @@ std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")
   }
   RunError(DosErrorFromErrno(e.err, true),
            name + " could not be saved: " + e.step + Reason(e.err) +
-               (e.oldIntact ? "; the old file is unchanged" : "; it is now partly overwritten and may no longer load"));
+               (e.oldIntact    ? "; the old file is unchanged"
+                : e.newInPlace ? "; it holds the new settings all the same, but is longer than it needs to be"
+                               : "; it is now partly overwritten and may no longer load"));
 }
 
 // Opened for reading and writing, as both load and save need: a file that
@@ -230,16 +232,140 @@ BlockFile ReadSettingsImage(const std::string& name, OpenedFile& opened) {
 
 }  // namespace
 
-// The sections that stand alone, then the line area together with the two
-// sections that point into it, then the header.
+// --- The update in place -----------------------------------------------------------
+namespace {
+// Where a panel's or a help page's list position and count lie in its record.
+constexpr int PanelLinesPosAt = 1 + 31, HelpPageLinesPosAt = 1 + 31 + 31;
+static_assert(PanelLinesPosAt + 6 + 2 + 4 == PanelBytes && HelpPageLinesPosAt + 6 + 2 + 4 == HelpPageBytes);
+
+std::uint64_t WholeBlocksOf(std::uint64_t n) { return (n + BlockSize - 1) / BlockSize * BlockSize; }
+
+// A stored list of lines: where its position is kept (in the image of its
+// section) and the bytes it takes.
+struct StoredList {
+  int section;
+  std::uint64_t field;  // from the start of the section
+  std::uint64_t at, end;
+};
+
+// The lists as the image stores them, as a load reads them; false where one
+// runs past the end (no image a save makes does).
+bool FindStoredLists(const BlockFile& image, const Placement& at, std::vector<StoredList>& out) {
+  auto add = [&](int k, std::uint64_t field) {
+    const Byte* p = image.bytes.data() + at.sections[static_cast<size_t>(k)] + field;
+    Float48 pos;
+    std::memcpy(pos.raw.data(), p, 6);
+    const auto count = static_cast<std::int16_t>(p[6] | (p[7] << 8));
+    std::uint64_t cursor = 0;
+    if (!Float48Present(pos) || !Float48ToOffset(pos, cursor) || count <= 0) return true;
+    const std::uint64_t start = cursor;
+    for (int j = 0; j < count; ++j) {
+      if (cursor >= image.bytes.size()) return false;
+      cursor += 1 + std::uint64_t{image.bytes[cursor]};
+    }
+    if (cursor > image.bytes.size()) return false;
+    out.push_back({k, field, start, cursor});
+    return true;
+  };
+  for (int i = 0; i < PanelCount; ++i)
+    if (!add(5, std::uint64_t{PanelBytes} * i + PanelLinesPosAt)) return false;
+  for (int i = 0; i < HelpPageCount; ++i)
+    if (!add(6, std::uint64_t{HelpPageBytes} * i + HelpPageLinesPosAt)) return false;
+  return true;
+}
+
+// The staged form of the save (see StagedUpdate): a header of its own points
+// at copies of sections 2..6 beyond both ends of the file, followed by the
+// lists from the first one that differs from the old file on; the lists
+// before it, the menus and their items are read where they are, alike in the
+// old file and the new. So the file reads as the new settings from the one
+// write of that header on, and the new content can then go to its own place
+// unseen. The layout stays one of the format's: every section and item list
+// before the line area, whole blocks, a list's lines one after another.
+bool StageTheSave(const BlockFile& image, const std::vector<Byte>& old, const Placement& at, StagedUpdate& staged) {
+  std::vector<StoredList> lists;
+  if (!FindStoredLists(image, at, lists)) return false;
+  std::uint64_t lineEnd = at.lineArea;
+  for (const StoredList& l : lists) lineEnd = std::max(lineEnd, l.end);
+
+  // The first byte of the lines that the old file does not hold as they are.
+  const std::uint64_t alike = std::min<std::uint64_t>(lineEnd, old.size());
+  std::uint64_t differs = at.lineArea;
+  constexpr std::uint64_t Chunk = 4096;
+  while (differs < alike) {
+    const std::uint64_t n = std::min(Chunk, alike - differs);
+    if (std::memcmp(image.bytes.data() + differs, old.data() + differs, static_cast<size_t>(n)) != 0) break;
+    differs += n;
+  }
+  while (differs < alike && image.bytes[differs] == old[differs]) ++differs;
+  std::uint64_t copyFrom = WholeBlocksOf(lineEnd);
+  for (const StoredList& l : lists)
+    if (l.end > differs) copyFrom = std::min(copyFrom, l.at);
+  const std::uint64_t copyTo = WholeBlocksOf(lineEnd);
+
+  // Sections 2..6 one after another, then zeros up to the copied lines, which
+  // keep their place within a block, so the file ends on a whole block.
+  const std::uint64_t stagedAt = WholeBlocksOf(std::max<std::uint64_t>(old.size(), image.bytes.size()));
+  std::vector<Byte> head;
+  std::array<std::uint64_t, 7> sectionAt{};
+  for (int k = 2; k <= 6; ++k) {
+    sectionAt[k] = head.size();
+    const std::uint64_t from = at.sections[static_cast<size_t>(k)];
+    head.insert(head.end(), image.bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                image.bytes.begin() + static_cast<std::ptrdiff_t>(from + LayoutOf(static_cast<FileSection>(k)).bytes));
+  }
+  while ((stagedAt + head.size()) % BlockSize != copyFrom % BlockSize) head.push_back(0);
+  const std::uint64_t copyAt = stagedAt + head.size();
+  if (copyAt + (copyTo - copyFrom) > LargestSettingsFile) return false;  // it would no longer load
+  for (const StoredList& l : lists)
+    if (l.end > differs)
+      std::memcpy(head.data() + sectionAt[l.section] + l.field,
+                  Float48FromWhole(l.at - copyFrom + copyAt).raw.data(), 6);
+
+  std::vector<Byte> header(image.bytes.begin(), image.bytes.begin() + SettingsHeaderBytes);
+  for (int k = 2; k <= 6; ++k)
+    std::memcpy(header.data() + 6 * k, Float48FromWhole(stagedAt + sectionAt[k]).raw.data(), 6);
+  std::memcpy(header.data() + 6 * (SettingsHeaderWords - 1), Float48FromWhole(copyAt).raw.data(), 6);
+
+  // Read in place: everything up to the first copied list but the header and
+  // the sections that have copies.
+  std::vector<FileRegion> copied = {{0, SettingsHeaderBytes}};
+  for (int k = 2; k <= 6; ++k)
+    copied.push_back({at.sections[static_cast<size_t>(k)],
+                      static_cast<std::uint64_t>(LayoutOf(static_cast<FileSection>(k)).bytes)});
+  std::sort(copied.begin(), copied.end(), [](const FileRegion& a, const FileRegion& b) { return a.at < b.at; });
+  const std::uint64_t readUpTo = std::min(copyFrom, lineEnd);
+  std::uint64_t from = 0;
+  for (const FileRegion& c : copied) {
+    if (std::min(c.at, readUpTo) > from) staged.shared.push_back({from, std::min(c.at, readUpTo) - from});
+    from = std::max(from, c.at + c.size);
+  }
+  if (readUpTo > from) staged.shared.push_back({from, readUpTo - from});
+
+  staged.pointers = std::move(header);
+  staged.at = stagedAt;
+  staged.copy = std::move(head);
+  staged.copyFrom = {copyFrom, copyTo - copyFrom};
+  return true;
+}
+}  // namespace
+
+// Staged; where it cannot be (the copy would make the file larger than a
+// load takes), the sections that stand alone, then the line area together
+// with the two sections that point into it, then the header.
 InPlaceSteps SaveSteps(const BlockFile& image, const SettingsHeader& header) {
   const Placement at = PlacementOf(image, header);
   auto section = [&at](FileSection s) { return FileRegion{at.At(s), static_cast<std::uint64_t>(LayoutOf(s).bytes)}; };
-  return {{section(FileSection::Colours), section(FileSection::KeyboardSet), section(FileSection::Prompts)},
-          {{at.lineArea, image.bytes.size() - at.lineArea},
-           section(FileSection::Panels),
-           section(FileSection::HelpPages)},
-          {{0, SettingsHeaderBytes}}};
+  InPlaceSteps steps;
+  steps.order = {{section(FileSection::Colours), section(FileSection::KeyboardSet), section(FileSection::Prompts)},
+                 {{at.lineArea, image.bytes.size() - at.lineArea},
+                  section(FileSection::Panels),
+                  section(FileSection::HelpPages)},
+                 {{0, SettingsHeaderBytes}}};
+  steps.stage = [&image, at](const std::vector<Byte>& old, StagedUpdate& staged) {
+    return StageTheSave(image, old, at, staged);
+  };
+  return steps;
 }
 
 void LoadSettingsFromImage(BlockFile image) {

@@ -46,6 +46,8 @@ BlockFile SaveSettingsToImage();
 // area stays).
 SettingsHeader DecodeSettingsFile(const BlockFile& file);
 void UpdateSettingsFile(BlockFile& file, const SettingsHeader& header);
-// The order in which an update in place writes the saved image's parts, so
-// that a file cut short at any step still loads.
+// How an update in place writes the saved image over the old file: through a
+// staged copy, so that a save stopped at any moment leaves a file that loads
+// as the old settings or as the new ones. It refers to `image`, which must
+// outlive it.
 InPlaceSteps SaveSteps(const BlockFile& image, const SettingsHeader& header);

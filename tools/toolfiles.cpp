@@ -135,7 +135,9 @@ std::string SaveInput(const std::string& path, OpenedFile& opened, const std::ve
                              [&path](OpenedFile& current) { return ReadSettingsInput(path, &current); });
   } catch (const FileError& e) {
     Fail(path, "cannot be saved: " + FileErrorText(e) +
-                   (e.oldIntact ? "; the old file is unchanged" : "; it is now partly overwritten"));
+                   (e.oldIntact    ? "; the old file is unchanged"
+                    : e.newInPlace ? "; it holds the new content all the same"
+                                   : "; it is now partly overwritten"));
   }
   const std::string note = BackupNote(path, kept);
   if (!kept.saved) Fail(path, note);

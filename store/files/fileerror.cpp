@@ -16,6 +16,15 @@ std::string Reason(int err) { return std::string(" (") + std::strerror(err) + ")
   throw e;
 }
 
+[[noreturn]] void FailsWithTheNewInPlace(int err, const std::string& step) {
+  FileError e;
+  e.err = err;
+  e.step = step;
+  e.oldIntact = false;
+  e.newInPlace = true;
+  throw e;
+}
+
 [[noreturn]] void Refuses(FileError::Kind kind, const std::string& step) {
   FileError e;
   e.kind = kind;

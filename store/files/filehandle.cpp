@@ -69,4 +69,5 @@ int WriteAll(int fd, const Byte* data, std::uint64_t size, std::uint64_t at, std
 }
 
 int SyncFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+int SyncData(int fd) { return ::fdatasync(fd) == 0 ? 0 : errno; }
 }  // namespace fileinternal

@@ -18,6 +18,8 @@ namespace fileinternal {
 // " (the strerror text)", to follow a step.
 std::string Reason(int err);
 [[noreturn]] void Fails(int err, const std::string& step, bool oldIntact = true);
+// The old content is gone, but the file reads as the new one.
+[[noreturn]] void FailsWithTheNewInPlace(int err, const std::string& step);
 [[noreturn]] void Refuses(FileError::Kind kind, const std::string& step = {});
 // The folder does not let us make a file in it.
 bool CannotCreateIn(int err);
@@ -31,6 +33,8 @@ bool SameFile(const struct stat& a, const struct stat& b);
 // seam's writer.
 int WriteAll(int fd, const Byte* data, std::uint64_t size, std::uint64_t at, std::uint64_t* done = nullptr);
 int SyncFile(int fd);
+// The data and what reading it needs (the size), not the times.
+int SyncData(int fd);
 
 // --- Names (filepaths.cpp) -------------------------------------------------------
 std::string FolderOf(const std::string& path);
@@ -102,7 +106,7 @@ Replacement ReplaceFile(const std::string& target, int from, const struct stat* 
 
 // --- Updating in place (fileinplace.cpp) ---------------------------------------------
 // Writes the new content over the old in the open file. With the old content
-// known, only changed bytes are written, in `steps` order, and a failure is
+// known, only changed bytes are written, as `steps` says, and a failure is
 // undone by writing the old bytes back.
 void UpdateInPlace(int fd, const std::vector<Byte>* old, const std::vector<Byte>& bytes, const InPlaceSteps& steps);
 

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,7 @@ struct FileError {
   int err = 0;
   std::string step;        // what failed, in plain words; empty for opening
   bool oldIntact = true;   // the file as it was is still there, unchanged
+  bool newInPlace = false; // not that, yet the file reads as the new content (longer than it needs to be)
   std::uint64_t size = 0;  // TooLarge: the size found
   std::uint64_t limit = 0; // TooLarge: the size allowed
   std::string savedAs;     // NotTheLoadedFile: where the new content went, if anywhere
@@ -82,15 +84,43 @@ std::vector<Byte> ReadWholeFile(const std::string& name, const ReadRules& rules,
 std::vector<Byte> ReadWholeDescriptor(int fd, std::uint64_t limit);
 
 // --- Saving --------------------------------------------------------------------
-// Where the content is a structure with parts that depend on each other, the
-// update in place writes it in steps: each step's changed bytes, then a flush.
-// Bytes beyond the old end go first (the old content does not reach them);
-// changed bytes outside every step go last.
 struct FileRegion {
   std::uint64_t at = 0;
   std::uint64_t size = 0;
 };
-using InPlaceSteps = std::vector<std::vector<FileRegion>>;
+
+// The staged form of an update in place, for a content whose parts are all
+// found through a small region at its start (a header of positions, smaller
+// than a disk sector), so that a stop at any moment leaves the file reading
+// as the old content or as the new one, never a mix:
+//  1. the copy (`copy`, then the new content's bytes of copyFrom) goes to
+//     `at`, beyond both ends, where the old header points nowhere;
+//  2. one write of `pointers` over the header makes the file read as the new
+//     content, from that copy and from `shared` (regions the old and the new
+//     content have alike);
+//  3. the new content goes to its own place, which that header does not read;
+//  4. the new content's own header, then the copy is cut off.
+// Each step is flushed before the next. The owner of the format vouches that
+// the states after 1, 2 and 3 read so.
+struct StagedUpdate {
+  std::vector<Byte> pointers;
+  std::uint64_t at = 0;
+  std::vector<Byte> copy;
+  FileRegion copyFrom;
+  std::vector<FileRegion> shared;
+};
+
+// How the update in place goes where the content is a structure whose parts
+// depend on each other: staged where `stage` makes a staged form for the old
+// content on disk (it is asked only when an update in place is due), and
+// the layer finds it fits that content. Otherwise the changed bytes go in
+// `order`: each step's changed bytes, then a flush. Bytes beyond the old end
+// go first (the old content does not reach them); changed bytes outside
+// every step go last.
+struct InPlaceSteps {
+  std::vector<std::vector<FileRegion>> order;
+  std::function<bool(const std::vector<Byte>& old, StagedUpdate& staged)> stage;
+};
 
 enum class SavedHow { Replaced, InPlace, Streamed };
 
@@ -100,8 +130,8 @@ enum class SavedHow { Replaced, InPlace, Streamed };
 // group, ACL and extended attributes and is renamed over it only when
 // complete. Where that would lose something (the folder is not writable, the
 // owner or an attribute cannot be kept, the file has other hard links) the
-// file is updated in place instead: the final size reserved first, changed
-// bytes only, in `steps` order, with a failure undone where it can be.
+// file is updated in place instead: the room it needs reserved first,
+// changed bytes only, as `steps` says, with a failure undone where it can be.
 // A name that is a link is saved through the link.
 //
 // If the name no longer refers to the opened file (a link or another file was

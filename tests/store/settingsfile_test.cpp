@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -964,6 +966,26 @@ ssize_t FailingWriter(int fd, const void* data, size_t size, off_t at) {
   return -1;
 }
 
+// What a load of the bytes gives: the sections the editors change and every
+// list, without where they lie. A file that does not load gives nothing.
+struct LoadedSettings {
+  std::vector<Byte> sections;  // colours, keyboards, prompts
+  std::vector<LineList> lists;  // panels 1..30, help pages 1..30
+  bool operator==(const LoadedSettings&) const = default;
+};
+std::optional<LoadedSettings> SettingsIn(const std::vector<Byte>& bytes) {
+  ClearSettings();
+  if (Try([&] { LoadSettingsFromImage(BlockFile{"HEBREW.FIL", bytes}); }).code >= 0) return std::nullopt;
+  LoadedSettings l;
+  l.sections.resize(ColoursBytes + KeyboardSetBytes + PromptsBytes);
+  EncodeColours(l.sections.data());
+  EncodeKeyboardSet(l.sections.data() + ColoursBytes);
+  EncodePrompts(l.sections.data() + ColoursBytes + KeyboardSetBytes);
+  for (const PanelDef& p : panels) l.lists.push_back(p.lines);
+  for (const HelpPageDef& h : helpPages) l.lists.push_back(h.lines);
+  return l;
+}
+
 // The edit used below: a colour changed, and help lines that grow the file
 // past its old end.
 void EditColourAndGrowTheLines() {
@@ -971,7 +993,10 @@ void EditColourAndGrowTheLines() {
   helpPages[1].lines = std::vector<std::string>(40, std::string(100, 'g'));
 }
 
-TEST_F(SettingsFileTest, UpdateInPlaceGrowsFirstThenWritesWhatStandsAloneThenTheLines) {
+// The new parts go beyond both ends first, where the old header points
+// nowhere; one write of the header switches to them; the new content then
+// goes to its own place, the new header last, and the copy is cut off.
+TEST_F(SettingsFileTest, UpdateInPlaceWritesACopyBeyondBothEndsThenSwitchesTheHeader) {
   const HebrewFile sample = SampleHebrewFile();
   sample.Write();
   ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
@@ -984,37 +1009,51 @@ TEST_F(SettingsFileTest, UpdateInPlaceGrowsFirstThenWritesWhatStandsAloneThenThe
   EXPECT_EQ(ReadFileImage("HEBREW.FIL"), expected);
   EXPECT_EQ(ReadFileImage("other.fil"), expected);
 
-  const std::uint64_t oldEnd = sample.bytes.size();
-  ASSERT_GE(writes.size(), 3u);
-  EXPECT_EQ(writes[0].at, oldEnd);  // beyond the old end: the old content never reads it
-  EXPECT_EQ(writes[0].size, expected.size() - oldEnd);
-  EXPECT_EQ(writes[1].at, HebrewFile::ColourAt(1) + 31);  // the one changed byte of the colours
-  EXPECT_EQ(writes[1].size, 1u);
-  for (size_t i = 2; i < writes.size(); ++i) {
-    const std::uint64_t at = writes[i].at;
-    const bool linesOrTheirSections = (at >= HebrewFile::LineAreaAt && at < oldEnd) ||
-                                      (at >= HebrewFile::PanelsAt && at < HebrewFile::PanelsAt + PanelsBytes) ||
-                                      (at >= HebrewFile::HelpPagesAt && at < HebrewFile::HelpPagesAt + HelpPagesBytes);
-    EXPECT_TRUE(linesOrTheirSections) << "write " << i << " at " << at;
+  const std::uint64_t bothEnds = std::max<std::uint64_t>(sample.bytes.size(), expected.size());
+  size_t i = 0;
+  for (; i < writes.size() && writes[i].at != 0; ++i) EXPECT_GE(writes[i].at, bothEnds) << "write " << i;
+  ASSERT_GE(i, 1u);
+  ASSERT_LT(i + 1, writes.size());
+  EXPECT_EQ(writes[i].size, static_cast<std::uint64_t>(SettingsHeaderBytes));  // the switch
+  EXPECT_EQ(writes.back().at, 0u);                                             // the header of the new content
+  EXPECT_EQ(writes.back().size, static_cast<std::uint64_t>(SettingsHeaderBytes));
+  bool colour = false;
+  for (size_t j = i + 1; j + 1 < writes.size(); ++j) {
+    EXPECT_GE(writes[j].at, static_cast<std::uint64_t>(SettingsHeaderBytes)) << "write " << j;
+    EXPECT_LE(writes[j].at + writes[j].size, expected.size()) << "write " << j;
+    colour = colour || (writes[j].at <= HebrewFile::ColourAt(1) + 31 &&
+                        HebrewFile::ColourAt(1) + 31 < writes[j].at + writes[j].size);
   }
+  EXPECT_TRUE(colour);
 }
 
-// A failed update in place says whether the old file is intact; a failure
-// after bytes were changed is undone by writing the old ones back.
+// A failed update in place says what the file holds; a failure after bytes
+// were changed is undone by writing the old ones back. The writes: the copy
+// of the sections, the copy of the lines, the switch, then the new content in
+// its place.
 TEST_F(SettingsFileTest, FailedUpdateInPlaceSaysWhetherTheOldFileIsIntact) {
   const HebrewFile sample = SampleHebrewFile();
+  ClearSettings();
+  LoadSettingsFromImage(BlockFile{"HEBREW.FIL", sample.bytes});
+  EditColourAndGrowTheLines();
+  const BlockFile edited = SaveSettingsToImage();
   struct Case {
     const char* what;
     int writesLeft;
     bool failForGood;
     const char* says;
     bool unchanged;
+    bool readsAsNew;
   };
   const Case cases[] = {
       {"the first write fails", 0, true, "could not be saved: the new content could not be written (Input/output "
-                                          "error); the old file is unchanged", true},
-      {"one write fails mid-way", 2, false, "; the old file is unchanged", true},
-      {"the disk fails for good mid-way", 2, true, "; it is now partly overwritten and may no longer load", false},
+                                          "error); the old file is unchanged", true, false},
+      {"the switch fails once", 2, false, "; the old file is unchanged", true, false},
+      {"the disk fails for good at the switch", 2, true, "; it is now partly overwritten and may no longer load", false,
+       false},
+      {"a write after the switch fails once", 3, false, "; the old file is unchanged", true, false},
+      {"the disk fails for good after the switch", 3, true,
+       "; it holds the new settings all the same, but is longer than it needs to be", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1030,17 +1069,23 @@ TEST_F(SettingsFileTest, FailedUpdateInPlaceSaysWhetherTheOldFileIsIntact) {
     SetFileWriter(FailingWriter);
     const Outcome o = Try(SaveSettings);
     SetFileWriter(nullptr);
+    ReleaseSettingsLock();
     EXPECT_EQ(o.code, 101);
     EXPECT_NE(o.report.find(c.says), std::string::npos) << o.report;
-    EXPECT_EQ(ReadFileImage("HEBREW.FIL") == sample.bytes, c.unchanged);
+    const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
+    EXPECT_EQ(now == sample.bytes, c.unchanged);
+    if (c.readsAsNew) {
+      EXPECT_GT(now.size(), edited.bytes.size());
+      EXPECT_EQ(SettingsIn(now), SettingsIn(edited.bytes));
+    }
     // The previous content went to HEBREW.BAK before the save began.
     EXPECT_EQ(ReadFileImage("HEBREW.BAK"), sample.bytes);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL", "other.fil"}));
   }
 }
 
-// Stopped while the lines are written, the file still loads: the growth and
-// the sections that stand alone are already complete.
+// Stopped while the lines go to their own place, the file loads as the new
+// settings: the header already points at their copy.
 TEST_F(SettingsFileTest, UpdateInPlaceStoppedAtTheLinesLeavesAFileThatLoads) {
   const HebrewFile sample = SampleHebrewFile();
   sample.Write();
@@ -1054,7 +1099,7 @@ TEST_F(SettingsFileTest, UpdateInPlaceStoppedAtTheLinesLeavesAFileThatLoads) {
         EditColourAndGrowTheLines();
         SetFileWriter([](int fd, const void* data, size_t size, off_t at) -> ssize_t {
           const auto where = static_cast<std::uint64_t>(at);
-          if (where >= lineArea && where < oldEnd) ::raise(SIGKILL);
+          if (where >= SettingsHeaderBytes && where < oldEnd && where + size > lineArea) ::raise(SIGKILL);
           return ::pwrite(fd, data, size, at);
         });
         SaveSettings();
@@ -1065,6 +1110,134 @@ TEST_F(SettingsFileTest, UpdateInPlaceStoppedAtTheLinesLeavesAFileThatLoads) {
   LoadSettings();
   EXPECT_EQ(colours[0].attr, 0x55);
   EXPECT_EQ(helpPages[0].lines, SampleHelp1Lines());
+}
+
+// A file with every list filled (about 230 KB), and an edit that changes
+// every third help page and the sections, and moves every list after the
+// first panel's.
+std::vector<Byte> ManyListsFile() {
+  ClearSettings();
+  LoadSettingsFromImage(BlockFile{"HEBREW.FIL", SampleHebrewFile().bytes});
+  for (int i = 0; i < PanelCount; ++i) {
+    panels[i].lines.clear();
+    for (int j = 0; j < 12; ++j)
+      panels[i].lines.push_back(std::string(20 + (i + j) % 30, static_cast<char>('A' + i % 26)));
+  }
+  for (int i = 0; i < HelpPageCount; ++i) {
+    helpPages[i].lines.clear();
+    for (int j = 0; j < 100; ++j)
+      helpPages[i].lines.push_back(std::string(40 + (i * 7 + j) % 60, static_cast<char>('a' + (i + j) % 26)));
+  }
+  return SaveSettingsToImage().bytes;
+}
+
+void EditManyLists() {
+  colours[0].attr = 0x55;
+  prompts.pairs[0].lineA.Set("Edited prompt");
+  panels[0].lines.push_back("one more line");
+  for (int i = 0; i < HelpPageCount; i += 3) helpPages[i].lines.Replace(static_cast<size_t>(i), "changed line");
+  helpPages[4].lines.clear();
+  while (helpPages[10].lines.size() > 50) helpPages[10].lines.Erase(helpPages[10].lines.size() - 1);
+  while (helpPages[10].lines.size() < 50) helpPages[10].lines.push_back("");
+  helpPages[20].lines.push_back(std::string(255, 'z'));
+}
+
+// The writer of a save to be killed: whole writes to the settings file go
+// through up to killAtWrite, or bytes up to killAtByte, and then it dies:
+// before that write or just after it, or part way through the write that
+// takes it past the bytes. A write within one disk sector lands whole or not
+// at all, so only a longer one stops part way.
+int killAtWrite = INT_MAX;
+bool killAfterIt = false;
+std::uint64_t killAtByte = UINT64_MAX;
+
+ssize_t KillingWriter(int fd, const void* data, size_t size, off_t at) {
+  if (!ToTheSettingsFile(fd)) return ::pwrite(fd, data, size, at);
+  if (killAtWrite-- == 0) {
+    if (killAfterIt) ::pwrite(fd, data, size, at);
+    ::raise(SIGKILL);
+  }
+  if (size > killAtByte) {
+    if (size > 512) ::pwrite(fd, data, static_cast<size_t>(killAtByte), at);
+    ::raise(SIGKILL);
+  }
+  if (killAtByte != UINT64_MAX) killAtByte -= size;
+  return ::pwrite(fd, data, size, at);
+}
+
+// Which lists of `got` are neither from `a` nor from `b`, or from the other
+// one than the first list that is not alike in both.
+std::string MixedLists(const LoadedSettings& got, const LoadedSettings& a, const LoadedSettings& b) {
+  std::string out = got.sections == a.sections   ? "sections old"
+                    : got.sections == b.sections ? "sections new"
+                                                 : "sections neither";
+  for (size_t i = 0; i < got.lists.size(); ++i) {
+    const bool old = got.lists[i] == a.lists[i], now = got.lists[i] == b.lists[i];
+    if (old != now || !old) out += "; list " + std::to_string(i + 1) + (old ? " old" : now ? " new" : " neither");
+  }
+  return out;
+}
+
+// The child saving in place is killed before and after every write to the
+// file, and every 16 KB part way. Each time the file loads, and all it holds
+// is the old settings or all the new ones; the save that is not stopped
+// leaves exactly the bytes a save gives.
+TEST_F(SettingsFileTest, UpdateInPlaceKilledAtAnyMomentLeavesTheOldSettingsOrTheNew) {
+  const std::vector<Byte> old = ManyListsFile();
+  ClearSettings();
+  LoadSettingsFromImage(BlockFile{"HEBREW.FIL", old});
+  EditManyLists();
+  const std::vector<Byte> edited = SaveSettingsToImage().bytes;
+  const std::optional<LoadedSettings> before = SettingsIn(old), after = SettingsIn(edited);
+  ASSERT_TRUE(before && after);
+  for (size_t i = 0; i < before->lists.size(); ++i) ASSERT_FALSE(before->lists[i].empty()) << "list " << i + 1;
+
+  int sawOld = 0, sawNew = 0;
+  // True once the save ran to its end.
+  auto killedAt = [&](int write, bool afterIt, std::uint64_t byte) {
+    std::ofstream("HEBREW.FIL", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+    fs::remove("other.fil");
+    EXPECT_EQ(::link("HEBREW.FIL", "other.fil"), 0);
+    killAtWrite = write;
+    killAfterIt = afterIt;
+    killAtByte = byte;
+    const int ended = InChild(
+        [] {
+          LoadSettings();
+          EditManyLists();
+          SetFileWriter(KillingWriter);
+          SaveSettings();
+        },
+        false);
+    const std::vector<Byte> now = ReadFileImage("HEBREW.FIL");
+    if (ended == 200) {
+      EXPECT_EQ(now, edited);
+      return true;
+    }
+    EXPECT_EQ(ended, -SIGKILL);
+    const std::optional<LoadedSettings> got = SettingsIn(now);
+    if (!got)
+      ADD_FAILURE() << "the file no longer loads";
+    else if (*got == *before)
+      ++sawOld;
+    else if (*got == *after)
+      ++sawNew;
+    else
+      ADD_FAILURE() << "the file holds some of each: " << MixedLists(*got, *before, *after);
+    return false;
+  };
+  for (bool afterIt : {false, true})
+    for (int write = 0; write < 1000; ++write) {
+      SCOPED_TRACE("killed " + std::string(afterIt ? "after" : "before") + " write " + std::to_string(write + 1));
+      if (killedAt(write, afterIt, UINT64_MAX)) break;
+    }
+  for (std::uint64_t byte = 0; byte < 100 * old.size(); byte += 16384) {
+    SCOPED_TRACE("killed after " + std::to_string(byte) + " bytes");
+    if (killedAt(INT_MAX, false, byte)) break;
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
 }
 
 // On a real full disk (a small tmpfs, where one can be mounted), a save of

@@ -272,4 +272,55 @@ TEST_F(FileLayerTest, WritePastTheSizeLimitFailsWhileTheGuardLives) {
   });
   EXPECT_EQ(code, 0);
 }
+
+// Where each write of file content went.
+std::vector<FileRegion> writtenAt;
+ssize_t RecordingWriter(int fd, const void* data, size_t size, off_t at) {
+  writtenAt.push_back({static_cast<std::uint64_t>(at), size});
+  return ::pwrite(fd, data, size, at);
+}
+
+// The staged form goes only where it fits the content on disk: the copy
+// beyond both ends, and what its header reads in place alike in the old
+// content and the new. Otherwise the changed bytes go over the old ones.
+// Either way the file ends as the new content.
+TEST_F(FileLayerTest, StagedUpdateInPlaceOnlyWhereItFitsTheContentOnDisk) {
+  const std::string old = "H1|kept|old body", now = "H2|kept|new body!";
+  struct Case {
+    const char* what;
+    std::uint64_t at;
+    FileRegion shared;
+    bool staged;
+  };
+  const Case cases[] = {
+      {"fits", 32, {3, 4}, true},
+      {"copy inside the old content", 8, {3, 4}, false},
+      {"reads in place what changes", 32, {3, 9}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("a.fil", old);
+    fs::remove("b.fil");
+    ASSERT_EQ(::link("a.fil", "b.fil"), 0);
+    OpenedFile opened;
+    const std::vector<Byte> before = ReadWholeFile("a.fil", {.access = FileAccess::ReadWrite}, &opened);
+    InPlaceSteps steps;
+    steps.stage = [&](const std::vector<Byte>& on, StagedUpdate& staged) {
+      EXPECT_EQ(on, before);
+      staged = {Bytes("S2"), c.at, Bytes("|copy"), {7, 10}, {c.shared}};
+      return true;
+    };
+    writtenAt.clear();
+    SetFileWriter(RecordingWriter);
+    EXPECT_EQ(SaveWholeFile("a.fil", opened, before, Bytes(now), steps), SavedHow::InPlace);
+    SetFileWriter(nullptr);
+    EXPECT_EQ(Content("b.fil"), now);
+    ASSERT_FALSE(writtenAt.empty());
+    EXPECT_EQ(writtenAt.front().at == c.at, c.staged);
+    if (c.staged) {
+      EXPECT_EQ(writtenAt[2].at, 0u);  // the switch, after the two parts of the copy
+      EXPECT_EQ(writtenAt[2].size, 2u);
+    }
+  }
+}
 }  // namespace
