@@ -24,7 +24,6 @@ struct UndoStack {
   std::vector<Held> undone;  // the back is redone first
   std::size_t bytes = 0;     // what the steps of both hold
   std::size_t budget = UndoBudgetBytes;
-  bool dropped = false;  // a done step was dropped for the budget
 
   // A new change: the undone steps can no longer be redone.
   void Push(Step step, std::size_t size) {
@@ -52,9 +51,6 @@ struct UndoStack {
 
   bool CanUndo() const { return !done.empty(); }
   bool CanRedo() const { return !undone.empty(); }
-  // Whether what the steps cover differs from how it started: some step is
-  // done, or an old one was dropped and cannot be undone any more.
-  bool Changed() const { return !done.empty() || dropped; }
 
  private:
   // The newest step always stays, even alone past the budget; the oldest done
@@ -70,7 +66,6 @@ struct UndoStack {
       if (done.size() > (asDone ? 1u : 0u)) {
         bytes -= done.front().bytes;
         done.pop_front();
-        dropped = true;
       } else {
         bytes -= undone.front().bytes;
         undone.erase(undone.begin());

@@ -32,14 +32,13 @@ TEST(UndoStack, UndoAndRedoWalkTheChangesBackAndForth) {
   v.Change("a");
   v.Change("ab");
   v.Change("abc");
-  EXPECT_TRUE(v.history.Changed());
   ASSERT_TRUE(v.Step(true));
   EXPECT_EQ(v.now, "ab");
   ASSERT_TRUE(v.Step(true));
   ASSERT_TRUE(v.Step(true));
   EXPECT_EQ(v.now, "");
   EXPECT_FALSE(v.Step(true));  // back where it started
-  EXPECT_FALSE(v.history.Changed());
+  EXPECT_FALSE(v.history.CanUndo());
   ASSERT_TRUE(v.Step(false));
   ASSERT_TRUE(v.Step(false));
   EXPECT_EQ(v.now, "ab");
@@ -68,12 +67,10 @@ TEST(UndoStack, TheOldestStepsGoPastTheBudgetAndTheNewestAlwaysStays) {
   for (int i = 1; i <= 5; ++i) v.Change(std::to_string(i), 4);
   EXPECT_LE(v.history.bytes, 10u);
   EXPECT_EQ(v.history.done.size(), 2u);
-  EXPECT_TRUE(v.history.dropped);
   ASSERT_TRUE(v.Step(true));
   ASSERT_TRUE(v.Step(true));
   EXPECT_EQ(v.now, "3");
-  EXPECT_FALSE(v.Step(true));
-  EXPECT_TRUE(v.history.Changed());  // not back at the start: that step is gone
+  EXPECT_FALSE(v.Step(true));  // not back at the start: the older steps are gone
 
   Value big;
   big.history.budget = 10;
