@@ -37,9 +37,11 @@ the help page of the menu item highlighted last):
                    F7 delete a row; F8 insert a row; PgUp/PgDn turn the help
                    page's pages; F10 or Esc leave, keeping the edits
 )"
-                         // Undo and redo (Alt+U, Alt+E) and leaving without saving
-                         // (Alt+Q): their lines go here.
-                         R"(  Unsaved edits    at the start, after a run that ended otherwise: Continue,
+                         R"(  Undo and redo    Alt+U undo, Alt+E redo: in a field its text, in a page
+                   editor the page, in the lists and the main menu the
+                   settings (the prompt line names what was undone)
+  Main menu        Alt+Q leave without saving (asks Y/N when anything changed)
+  Unsaved edits    at the start, after a run that ended otherwise: Continue,
                    Discard or Later (a first letter or Right/Left, Enter; Esc
                    later)
   Any screen       Ctrl+Z suspends; Ctrl+C does not end the program

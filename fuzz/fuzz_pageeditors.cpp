@@ -48,8 +48,10 @@ class FuzzBackend : public ConsoleBackend {
       next += 3;
       return {0, MouseReportScan};
     }
-    // The top of the byte range stands for the keys without a character.
+    // The top of the byte range stands for the keys without a character, and
+    // the two bytes below it for Alt+U and Alt+E, the undo and the redo.
     if (b >= 0xE7) return {0, static_cast<Byte>(0x3B + (b - 0xE7))};
+    if (b == 0xE5 || b == 0xE6) return {0, b == 0xE5 ? ChordUndo : ChordRedo};
     return {b, 0};
   }
   MouseEvent LastMouse() override { return mouse; }

@@ -3,14 +3,25 @@
 #include "screenlib/colours.h"
 #include "screenlib/helppage.h"
 
-namespace {
+void GetKey(KeyCode& key) {
+  static const KeySet noChords;
+  Byte chord = 0;
+  GetKeyOrChord(key, chord, noChords);
+}
 
-// A key as GetKey gives it; with mouse, a mouse event for the screen gives 0.
-void ReadKey(KeyCode& key, bool mouse) {
+void GetKeyOrMouse(KeyCode& key) {
+  static const KeySet noChords;
+  Byte chord = 0;
+  GetKeyOrChord(key, chord, noChords, true);
+}
+
+// F1 shows the help page and reads on; a chord, or with mouse a mouse event,
+// ends the wait with key 0.
+void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords, bool mouse) {
   int x = CursorX(), y = CursorY();
   int colour = currentColour;
   for (;;) {
-    key = mouse ? GetKeyCodeOrMouse() : GetKeyCode();
+    key = GetKeyCodeOrChord(chords, chord, mouse);
     const bool help = key == KeyF1;
     if (help) ShowHelpPage();
     SetColour(colour);
@@ -18,8 +29,3 @@ void ReadKey(KeyCode& key, bool mouse) {
     if (!help) return;
   }
 }
-
-}  // namespace
-
-void GetKey(KeyCode& key) { ReadKey(key, false); }
-void GetKeyOrMouse(KeyCode& key) { ReadKey(key, true); }

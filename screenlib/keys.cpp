@@ -29,8 +29,10 @@ bool ScreenTakes(const MouseEvent& e) {
          e.kind == Kind::WheelDown;
 }
 
-// Keys until one is usable; with mouse, a mouse event for the screen gives 0.
-KeyCode ReadKeyCode(bool mouse) {
+// Keys until one is usable; with mouse, a mouse event for the screen gives
+// 0; a chord of `chords` gives 0 and its scan code in chord.
+KeyCode ReadKeyCode(bool mouse, const KeySet& chords, Byte& chord) {
+  chord = 0;
   for (;;) {
     Byte c = ReadRawKey();
     if (c != 0) return c;
@@ -47,9 +49,15 @@ KeyCode ReadKeyCode(bool mouse) {
       if (KeyCode k = ExtendedKey(s)) return k;
       continue;
     }
+    if (chords.Contains(s)) {
+      chord = s;
+      return 0;
+    }
     SoundBell();
   }
 }
+
+const KeySet noChords;
 
 // What the bar writes on its key-name row: F1..F10 and Esc in the wide
 // bar's eleven boxes, F1..F3 and Esc in the narrow bar's four.
@@ -66,8 +74,15 @@ KeyCode BoxKey(int k) { return k <= 10 ? static_cast<KeyCode>(KeyF1 - (k - 1)) :
 
 }  // namespace
 
-KeyCode GetKeyCode() { return ReadKeyCode(false); }
-KeyCode GetKeyCodeOrMouse() { return ReadKeyCode(true); }
+KeyCode GetKeyCode() {
+  Byte chord = 0;
+  return ReadKeyCode(false, noChords, chord);
+}
+KeyCode GetKeyCodeOrMouse() {
+  Byte chord = 0;
+  return ReadKeyCode(true, noChords, chord);
+}
+KeyCode GetKeyCodeOrChord(const KeySet& chords, Byte& chord, bool mouse) { return ReadKeyCode(mouse, chords, chord); }
 
 KeyCode KeyBarKeyAt(int x, int y) {
   if (y < KeyNameRow || y > KeyLowerLabelRow) return 0;

@@ -29,6 +29,15 @@ struct KeySet {
 bool IsControlKey(KeyCode k);  // 8, 13, 27 and 236..255
 KeyCode ExtendedKey(Byte scan);  // 0 where the scan code names no key
 KeyCode GetKeyCode();
+// Alt chords that name no key, by their scan codes. A loop that acts on some
+// of them reads with GetKeyCodeOrChord; every other reader rings the bell for
+// them as for any Alt chord.
+constexpr Byte ChordQuit = 0x10, ChordRedo = 0x12, ChordUndo = 0x16;  // Alt+Q, Alt+E, Alt+U
+// GetKeyCode, but a chord of `chords` (a set of scan codes) ends the wait
+// too: then 0 is returned and chord holds its scan code (else chord is 0).
+// With mouse, the mouse events of GetKeyCodeOrMouse return 0 as well (chord
+// 0).
+KeyCode GetKeyCodeOrChord(const KeySet& chords, Byte& chord, bool mouse = false);
 Byte TranslateKey(Byte ch);
 // Keyboard n when it is a keyboard in use (1..5 with a name); null otherwise,
 // and then keys pass untranslated and text runs left to right.
