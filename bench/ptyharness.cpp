@@ -14,14 +14,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/encodercompare.h"
 #include "store/backend.h"
 #include "store/console.h"
 #include "store/glyphs.h"
@@ -221,6 +224,7 @@ struct KeyRun {
   int cursorX = 1, cursorY = 1, pen = -1;
   std::vector<long long> bytesOfStep;
   std::vector<double> cpuOfStep;  // seconds
+  std::vector<ScreenChange> changes;  // the first of them, for the encoders' CPU
   double cpuSeconds = 0, stepStart = 0;
   Byte presented[VisibleBytes] = {};
   Byte atLastKey[VisibleBytes] = {};
@@ -257,6 +261,9 @@ RawKey NextExitKey() {
 
 RawKey MeasuringBackend::WaitKey() {
   if (run.failed || run.finished) return NextExitKey();
+  // What the backend put off until the wait for a key goes out now: the
+  // step's bytes are all counted with it.
+  run.terminal->Sleep(0);
   if (run.timing) {
     const double spent = ThreadCpuSeconds() - run.stepStart;
     run.cpuSeconds += spent;
@@ -278,6 +285,14 @@ RawKey MeasuringBackend::WaitKey() {
     run.changed += ChangedCells(run.presented, run.atLastKey);
     run.minimal += MinimalBytes(run.atLastKey, run.presented, run.cursorX, run.cursorY, run.pen);
     ++run.keys;
+    if (run.changes.size() < 64) {
+      ScreenChange c;
+      std::memcpy(c.before.data(), run.atLastKey, VisibleBytes);
+      std::memcpy(c.after.data(), run.presented, VisibleBytes);
+      c.cursorX = run.cursorX;
+      c.cursorY = run.cursorY;
+      run.changes.push_back(c);
+    }
   }
   std::memcpy(run.atLastKey, run.presented, VisibleBytes);
   run.pressed = false;
@@ -340,6 +355,9 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
   } catch (const ProgramHalt& halt) {
     report = halt.report.empty() ? "the program ended with code " + std::to_string(halt.code) : halt.report;
   }
+  // While the terminal's description is still set up.
+  EncoderCost cost;
+  if (terminal && !run.failed) cost = CompareEncoders(run.changes, 20);
   if (terminal) {
     terminal->Finish();
     Drain(pty);
@@ -359,6 +377,9 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
   state.counters["changed_cells"] = static_cast<double>(run.changed) / keysDone;
   state.counters["full_repaint_bytes"] = static_cast<double>(run.fullRepaint);
   state.counters["cpu_us_per_key"] = run.cpuSeconds * 1e6 / keysDone;
+  state.counters["encoder_ns_per_key"] = cost.oursNs;
+  state.counters["plain_encoder_ns_per_key"] = cost.plainNs;
+  if (cost.plainNs > 0) state.counters["cpu_vs_plain"] = cost.oursNs / cost.plainNs;
   if (run.changed > 0) state.counters["bytes_per_cell"] = static_cast<double>(run.bytes) / static_cast<double>(run.changed);
   if (run.cycle.size() > 1) {
     const double perStep = keysDone / static_cast<double>(run.cycle.size());
@@ -369,3 +390,275 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
   }
 }
 
+
+// --- A burst of one key over a slow line ------------------------------------
+
+namespace {
+
+long MonotonicMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+struct Burst {
+  const PtySession* pty = nullptr;
+  ConsoleBackend* terminal = nullptr;
+  std::string key;
+  int count = 0, intervalMs = 0;
+  long bytesPerSecond = 0;
+  bool started = false;
+  std::atomic<int> taken{0};
+  Byte startScreen[VisibleBytes] = {};
+  int startX = 1, startY = 1;
+  Byte presented[VisibleBytes] = {};
+  int cursorX = 1, cursorY = 1;
+  // The far side: a reader that takes bytesPerSecond, the keys' sender, and
+  // a watcher that sends Esc once the line has been quiet a while.
+  std::atomic<long long> bytesRead{0}, bytesBeforeKeys{0};
+  std::atomic<long> lastByteMs{0}, lastKeyMs{0};
+  std::atomic<bool> keysSent{false}, stop{false};
+  std::thread reader, sender, watcher;
+  long finalMs = 0;
+  long long finalBytes = 0;
+};
+
+Burst* burst = nullptr;
+
+void ReadSlowly(Burst& b) {
+  const long start = MonotonicMs();
+  long long taken = 0;
+  char buffer[4096];
+  while (!b.stop) {
+    long long allowed = (MonotonicMs() - start) * b.bytesPerSecond / 1000 - taken;
+    if (allowed <= 0) {
+      usleep(1000);
+      continue;
+    }
+    struct pollfd p {b.pty->master, POLLIN, 0};
+    if (poll(&p, 1, 5) <= 0) {
+      // Nothing waiting: the line was idle, and its time is not saved up.
+      taken = (MonotonicMs() - start) * b.bytesPerSecond / 1000;
+      continue;
+    }
+    ssize_t n = read(b.pty->master, buffer, static_cast<std::size_t>(std::min<long long>(allowed, sizeof buffer)));
+    if (n > 0) {
+      taken += n;
+      b.bytesRead += n;
+      b.lastByteMs = MonotonicMs();
+    }
+  }
+}
+
+void SendKeys(Burst& b) {
+  // The first screen has gone over the line before the first key.
+  while (!b.stop && MonotonicMs() - b.lastByteMs < 500) usleep(10000);
+  b.bytesBeforeKeys = b.bytesRead.load();
+  if (b.intervalMs == 0) {
+    std::string all;
+    for (int i = 0; i < b.count; ++i) all += b.key;
+    WriteAll(b.pty->master, all);
+  } else {
+    for (int i = 0; i < b.count; ++i) {
+      if (i > 0) usleep(static_cast<useconds_t>(b.intervalMs) * 1000);
+      WriteAll(b.pty->master, b.key);
+    }
+  }
+  b.lastKeyMs = MonotonicMs();
+  b.keysSent = true;
+}
+
+// Once every key is taken and the line has carried nothing for two seconds,
+// the final screen has arrived: Esc ends the screen.
+void WatchForTheEnd(Burst& b) {
+  while (!b.stop) {
+    usleep(20000);
+    if (!b.keysSent || b.taken < b.count) continue;
+    if (MonotonicMs() - std::max<long>(b.lastByteMs, b.lastKeyMs) < 2000) continue;
+    b.finalMs = b.lastByteMs;
+    b.finalBytes = b.bytesRead - b.bytesBeforeKeys;
+    WriteAll(b.pty->master, "\x1b");
+    return;
+  }
+}
+
+class BurstBackend : public ConsoleBackend {
+ public:
+  void Present(const Byte* cells, int cursorX, int cursorY) override {
+    std::memcpy(burst->presented, cells, VisibleBytes);
+    burst->cursorX = cursorX;
+    burst->cursorY = cursorY;
+    burst->terminal->Present(cells, cursorX, cursorY);
+  }
+  bool KeyAvailable() override { return burst->terminal->KeyAvailable(); }
+  RawKey WaitKey() override {
+    Burst& b = *burst;
+    if (!b.started) {
+      b.started = true;
+      std::memcpy(b.startScreen, b.presented, VisibleBytes);
+      b.startX = b.cursorX;
+      b.startY = b.cursorY;
+      b.sender = std::thread(SendKeys, std::ref(b));
+      b.watcher = std::thread(WatchForTheEnd, std::ref(b));
+    }
+    RawKey k = b.terminal->WaitKey();
+    ++b.taken;
+    return k;
+  }
+  void Bell() override { burst->terminal->Bell(); }
+  void Sleep(int ms) override { burst->terminal->Sleep(ms); }
+  void Tone(int hz) override { burst->terminal->Tone(hz); }
+  void Finish() override { burst->terminal->Finish(); }
+};
+
+}  // namespace
+
+void RunBurstOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const KeySpec& key, int count,
+                   int intervalMs, long bytesPerSecond) {
+  for (auto _ : state) {
+    PtySession pty;
+    std::string error;
+    if (!OpenPty(pty, error)) {
+      ClosePty(pty);
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    // The line's speed, as a serial line's driver reports it.
+    struct termios t {};
+    tcgetattr(pty.slave, &t);
+    cfsetospeed(&t, bytesPerSecond <= 960 ? B9600 : B38400);
+    tcsetattr(pty.slave, TCSANOW, &t);
+    Burst b;
+    b.pty = &pty;
+    b.count = count;
+    b.intervalMs = intervalMs;
+    b.bytesPerSecond = bytesPerSecond;
+    burst = &b;
+    BurstBackend backend;
+    std::string report;
+    long net = 0;
+    // Everything goes over the slow line, the first screen too.
+    b.lastByteMs = MonotonicMs();
+    b.reader = std::thread(ReadSlowly, std::ref(b));
+    try {
+      b.terminal = StartTerminalBackend();
+      InitConsole();
+      setup();
+      b.key = KeySequence(key.cap, key.fallback);
+      SetConsoleBackend(&backend);
+      screen();
+      net = NetUpdateBytes(b.startScreen, b.presented, b.cursorX, b.cursorY);
+    } catch (const ProgramHalt& halt) {
+      report = halt.report.empty() ? "the program ended with code " + std::to_string(halt.code) : halt.report;
+    }
+    b.stop = true;
+    for (std::thread* th : {&b.reader, &b.sender, &b.watcher})
+      if (th->joinable()) th->join();
+    if (b.terminal) b.terminal->Finish();
+    SetConsoleBackend(nullptr);
+    ClosePty(pty);
+    burst = nullptr;
+    if (!report.empty()) {
+      state.SkipWithError(report.c_str());
+      return;
+    }
+    const double netMs = static_cast<double>(net) * 1000.0 / static_cast<double>(bytesPerSecond);
+    const double ms = static_cast<double>(b.finalMs - b.lastKeyMs);
+    state.counters["bytes"] = static_cast<double>(b.finalBytes);
+    state.counters["ms_last_key_to_final_screen"] = ms;
+    state.counters["net_update_bytes"] = static_cast<double>(net);
+    state.counters["net_update_ms"] = netMs;
+    if (net > 0) {
+      state.counters["bytes_vs_net"] = static_cast<double>(b.finalBytes) / static_cast<double>(net);
+      state.counters["time_vs_net"] = ms / netMs;
+    }
+  }
+}
+
+// --- A whole editing session --------------------------------------------------
+
+namespace {
+
+struct Session {
+  const PtySession* pty = nullptr;
+  ConsoleBackend* terminal = nullptr;
+  std::vector<std::string> keys;
+  std::size_t next = 0;
+  long long bytes = 0;
+  bool failed = false;
+};
+
+Session* session = nullptr;
+
+class SessionBackend : public ConsoleBackend {
+ public:
+  void Present(const Byte* cells, int cursorX, int cursorY) override { session->terminal->Present(cells, cursorX, cursorY); }
+  bool KeyAvailable() override { return session->terminal->KeyAvailable(); }
+  RawKey WaitKey() override {
+    Session& s = *session;
+    s.terminal->Sleep(0);
+    long n = Drain(*s.pty);
+    if (n < 0) s.failed = true;
+    s.bytes += n > 0 ? n : 0;
+    // Past the session's keys, Esc until the program ends.
+    WriteAll(s.pty->master, s.next < s.keys.size() && !s.failed ? s.keys[s.next] : "\x1b");
+    ++s.next;
+    if (s.next > s.keys.size() + 20) throw ProgramHalt{5, "the program did not end after its session"};
+    return s.terminal->WaitKey();
+  }
+  void Bell() override { session->terminal->Bell(); }
+  void Sleep(int ms) override { session->terminal->Sleep(ms); }
+  void Tone(int hz) override { session->terminal->Tone(hz); }
+  void Finish() override { session->terminal->Finish(); }
+};
+
+}  // namespace
+
+void RunSessionOnPty(benchmark::State& state, void (*program)(), const std::vector<KeySpec>& keys) {
+  for (auto _ : state) {
+    PtySession pty;
+    std::string error;
+    if (!OpenPty(pty, error)) {
+      ClosePty(pty);
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    Session s;
+    s.pty = &pty;
+    session = &s;
+    SessionBackend backend;
+    std::string report;
+    const double cpuStart = ThreadCpuSeconds();
+    try {
+      s.terminal = StartTerminalBackend();
+      for (const KeySpec& k : keys) s.keys.push_back(KeySequence(k.cap, k.fallback));
+      long n = Drain(pty);
+      s.bytes += n > 0 ? n : 0;
+      InitConsole();
+      SetConsoleBackend(&backend);
+      program();
+      PresentScreen();
+    } catch (const ProgramHalt& halt) {
+      report = halt.report.empty() ? "the program ended with code " + std::to_string(halt.code) : halt.report;
+    }
+    if (s.terminal) {
+      s.terminal->Finish();
+      long n = Drain(pty);
+      s.bytes += n > 0 ? n : 0;
+    }
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    SetConsoleBackend(nullptr);
+    ClosePty(pty);
+    session = nullptr;
+    if (!report.empty() || s.failed) {
+      state.SkipWithError(report.empty() ? "the terminal output did not come back" : report.c_str());
+      return;
+    }
+    // The keys typed: the session's and the Esc that ended the program.
+    const double typed = static_cast<double>(s.next);
+    state.counters["keys"] = typed;
+    state.counters["session_bytes"] = static_cast<double>(s.bytes);
+    state.counters["bytes_per_key"] = static_cast<double>(s.bytes) / typed;
+    state.counters["cpu_us_per_key"] = cpu * 1e6 / typed;
+  }
+}

@@ -27,3 +27,18 @@ struct KeySpec {
 // cpu_us_per_key, bytes_per_cell, and bytes_<label> and cpu_us_<label> per step.
 void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const std::vector<KeySpec>& keys,
               const std::vector<KeySpec>& prelude = {}, const std::vector<RawKey>& exitKeys = {{27, 0}});
+
+// count presses of one key, all at once (intervalMs 0) or intervalMs apart,
+// on a line that carries bytesPerSecond (the pty reports 9,600 baud at 960
+// bytes a second). Counters: bytes from the first key to the final screen,
+// ms from the last key to the final screen, and the net change's update
+// (net_update_bytes, net_update_ms, bytes_vs_net, time_vs_net). The screen
+// must end on Esc.
+void RunBurstOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const KeySpec& key, int count,
+                   int intervalMs, long bytesPerSecond);
+
+// A whole program run on the pty with keys typed one after another, each
+// once the screen before it has arrived, then Esc until the program ends.
+// Counters: keys, session_bytes (everything the terminal received, start and
+// end included), bytes_per_key and cpu_us_per_key.
+void RunSessionOnPty(benchmark::State& state, void (*program)(), const std::vector<KeySpec>& keys);

@@ -8,6 +8,9 @@
 // (bytes_vs_minimal at or below 1 means the backend sends no more than it).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -256,6 +259,80 @@ void BM_TerminalPaintKeys(benchmark::State& state) {
            {{"down", "kcud1", "\x1bOB"}});
 }
 
+// Twenty Downs on the main menu over a 9,600-baud line (960 bytes a second),
+// all at once and 50 ms apart: the screens in between are not worth the
+// line's time, the last one is.
+void BM_TerminalMenuDownBurst(benchmark::State& state) {
+  RunBurstOnPty(state, BuildSettings, MenuScreen, {"down", "kcud1", "\x1bOB"}, 20, static_cast<int>(state.range(0)), 960);
+}
+
+// The whole editor on the sample settings: the title, the main menu up and
+// down, a help page typed into, moved about in and rubbed out, the colour
+// list, the help of the main menu, and Esc to the end: 187 keys.
+void EditingSessionProgram() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("drill-bench-session-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL", dir / "HEBREW.FIL",
+                fs::copy_options::overwrite_existing);
+  const fs::path was = fs::current_path();
+  fs::current_path(dir);
+  struct Back {
+    fs::path was, dir;
+    ~Back() {
+      std::error_code ec;
+      fs::current_path(was, ec);
+      fs::remove_all(dir, ec);
+    }
+  } back{was, dir};
+  RunDrillset();
+}
+
+std::vector<KeySpec> EditingSessionKeys() {
+  const KeySpec down{"down", "kcud1", "\x1bOB"}, up{"up", "kcuu1", "\x1bOA"}, left{"left", "kcub1", "\x1bOD"},
+      right{"right", "kcuf1", "\x1bOC"}, enter{"enter", nullptr, "\r"}, esc{"esc", nullptr, "\x1b"},
+      bs{"bs", "kbs", "\x7f"};
+  std::vector<KeySpec> keys;
+  auto add = [&keys](const KeySpec& k, int n) { keys.insert(keys.end(), static_cast<std::size_t>(n), k); };
+  add({"x", nullptr, "x"}, 1);
+  add(down, 5);
+  add(up, 5);
+  add({"2", nullptr, "2"}, 1);
+  add(enter, 1);
+  add(down, 3);
+  add(up, 3);
+  add(enter, 1);
+  static const std::string text = "The quick brown fox jumps over the lazy dog The quick brown fox jumps over the lazy dog ";
+  static std::vector<std::string> letters;
+  letters.assign(text.size(), "");
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    letters[i] = std::string(1, text[i]);
+    keys.push_back({"typed", nullptr, letters[i].c_str()});
+  }
+  add(left, 10);
+  add(right, 10);
+  add(down, 5);
+  add(up, 5);
+  add({"pgdn", "knp", "\x1b[6~"}, 1);
+  add({"pgup", "kpp", "\x1b[5~"}, 1);
+  add(bs, 20);
+  add({"f10", "kf10", "\x1b[21~"}, 1);
+  add(esc, 1);
+  add({"6", nullptr, "6"}, 1);
+  add(enter, 1);
+  add(down, 10);
+  add(up, 9);
+  add(esc, 1);
+  add({"f1", "kf1", "\x1bOP"}, 1);
+  add(esc, 1);
+  // The last key, Esc on the main menu, ends the program: 187 with it.
+  return keys;
+}
+
+void BM_TerminalEditingSession(benchmark::State& state) {
+  RunSessionOnPty(state, EditingSessionProgram, EditingSessionKeys());
+}
+
 }  // namespace
 
 // Real time decides the number of iterations: the escape delay would
@@ -268,3 +345,6 @@ BENCHMARK(BM_TerminalFieldTypingHebrew)->UseRealTime()->Unit(benchmark::kMicrose
 BENCHMARK(BM_TerminalKeyMapGrid)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalPaintDrag)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalPaintKeys)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_TerminalMenuDownBurst)->ArgName("interval_ms")->Arg(0)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalEditingSession)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

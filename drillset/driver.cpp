@@ -1,8 +1,12 @@
 #include "drillset/driver.h"
 
+#include <string>
+
 #include "drillset/listscreen.h"
+#include "drillset/promptrow.h"
 #include "drillset/recovery.h"
 #include "drillset/sections.h"
+#include "drillset/undo.h"
 #include "store/settingsfile.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
@@ -28,12 +32,36 @@ namespace {
 
 constexpr int mainMenu = 4;
 
-void RunMainMenu() {
+// Alt+Q: whether to end without saving. With no change to save it ends at
+// once; else the user is asked.
+bool LeaveWithoutSaving() {
+  if (!SettingsChanged()) return true;
   KeyCode key = 0;
+  return ConfirmDelete("Leave without saving this run's changes (Y/N) : ", key);
+}
+
+// False when the run is to end without saving.
+bool RunMainMenu() {
+  KeyCode key = 0;
+  int highlighted = 1;
+  std::string note;  // what an undo or redo did, shown in place of the prompt
   do {
     SetKeyLabel(11, " Quit ", "");
     ClearWorkArea();
-    const int choice = ShowMenu(1, *MenuAt(mainMenu), key, KeySet{KeyEnter, KeyEsc});
+    MenuChords chords{KeySet{ChordUndo, ChordRedo, ChordQuit}, 0, note};
+    const int choice = ShowMenu(highlighted, *MenuAt(mainMenu), key, KeySet{KeyEnter, KeyEsc}, &chords);
+    note.clear();
+    highlighted = 1;
+    if (chords.chord != 0) {
+      // The menu comes back with the same item highlighted.
+      highlighted = choice;
+      if (chords.chord != ChordQuit) {
+        note = StepSettings(chords.chord);
+      } else if (LeaveWithoutSaving()) {
+        return false;
+      }
+      continue;
+    }
     ClearWorkArea();
     SetKeyLabel(11, " Go ", "Back");
     if (key != KeyEsc && IsListKind(choice)) {
@@ -41,6 +69,7 @@ void RunMainMenu() {
       RunListScreen(choice, listKey);
     }
   } while (key != KeyEsc);
+  return true;
 }
 
 // A save that went well, with or without a note after it, leaves nothing
@@ -58,18 +87,27 @@ void SaveForGood() {
 void MainProcedure() {
   LoadSettings();
   OfferRecovery();
-  RunEditorScreens();
+  const bool save = RunEditorScreens();
   ClearWindow();
-  SaveForGood();
+  if (save) {
+    SaveForGood();
+  } else {
+    // Leaving without saving leaves nothing to recover either.
+    ForgetRecovery();
+    // Said after the program has ended, as the save's own notes are.
+    if (SettingsChanged())
+      throw ProgramHalt{0, std::string("Nothing was saved: ") + SettingsFileName + " is as it was before this run"};
+  }
 }
 
 }  // namespace
 
-void RunEditorScreens() {
+bool RunEditorScreens() {
+  ResetSettingsHistory();
   currentKeyboard = keyboardSet.defaultNormal;
   ShowTitleScreen();
   DrawEditorFrame();
-  RunMainMenu();
+  return RunMainMenu();
 }
 
 void PrepareDrillset() { PrepareSettings(); }

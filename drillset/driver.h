@@ -9,5 +9,6 @@ void RunDrillset();
 // and the rule above the prompt row.
 void DrawEditorFrame();
 // The editor's screens on the loaded settings: the title, the frame, and the
-// main menu with the list screens below it, until Esc in the main menu.
-void RunEditorScreens();
+// main menu with the list screens below it, until Esc in the main menu
+// (true: save) or Alt+Q there (false: leave without saving).
+bool RunEditorScreens();

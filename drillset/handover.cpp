@@ -7,6 +7,7 @@
 #include "drillset/keyboardeditor.h"
 #include "drillset/paneleditor.h"
 #include "drillset/prompteditor.h"
+#include "drillset/undo.h"
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
@@ -42,10 +43,14 @@ void HandToEditor(ListKind kind, KeyCode key, int current, int selectedRow) {
     case ListKind::Colours:
       if (enter) {
         ColourEntry& entry = *ColourAt(current);
+        SettingsStep before = BeforeColour(current);
         // The picker previews the colour exactly over the selected row.
         PickColour(0, entry.attr, ListArea.x, ListArea.Row(selectedRow), "  " + entry.name.Text());
+        RecordChange(std::move(before));
       } else if (key == KeyF8) {
+        SettingsStep before = BeforeColours("standard colours");
         ResetColours();
+        RecordChange(std::move(before));
       }
       break;
   }

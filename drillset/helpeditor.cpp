@@ -1,11 +1,15 @@
 #include "drillset/helpeditor.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "drillset/pageeditor.h"
 #include "drillset/pendingedit.h"
+#include "drillset/undo.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
@@ -92,6 +96,45 @@ void StoreHelpText(HelpEditText text, HelpPageDef& help) {
   help.lines = std::move(lines);
 }
 
+// Exchanges the lines around the page with a step's (see TextSplice).
+void SwapLines(TextSplice& s, HelpEditText& text) {
+  const auto keep = static_cast<std::ptrdiff_t>(s.beforeKeep);
+  std::vector<PackedLine> tail(std::make_move_iterator(text.before.begin() + keep),
+                               std::make_move_iterator(text.before.end()));
+  text.before.resize(s.beforeKeep);
+  for (PackedLine& line : s.beforeTail) text.before.push_back(std::move(line));
+  s.beforeTail = std::move(tail);
+
+  const auto head = static_cast<std::ptrdiff_t>(s.afterHeadCount);
+  std::vector<PackedLine> taken(std::make_move_iterator(text.after.begin()),
+                                std::make_move_iterator(text.after.begin() + head));
+  text.after.erase(text.after.begin(), text.after.begin() + head);
+  text.after.insert(text.after.begin(), std::make_move_iterator(s.afterHead.begin()),
+                    std::make_move_iterator(s.afterHead.end()));
+  s.afterHeadCount = s.afterHead.size();
+  s.afterHead = std::move(taken);
+
+  const auto end = static_cast<std::ptrdiff_t>(text.after.size() - s.afterTailCount);
+  std::vector<PackedLine> last(std::make_move_iterator(text.after.begin() + end),
+                               std::make_move_iterator(text.after.end()));
+  text.after.erase(text.after.begin() + end, text.after.end());
+  text.after.insert(text.after.end(), std::make_move_iterator(s.afterTail.begin()),
+                    std::make_move_iterator(s.afterTail.end()));
+  s.afterTailCount = s.afterTail.size();
+  s.afterTail = std::move(last);
+}
+
+// A step of the editor with the whole rows first..last and the lines after
+// the page as they are: the lines of a change are added by its caller.
+PageStep HelpStep(const PageEditState& state, const HelpEditText& text, int pageNumber, Byte background, int first,
+                  int last) {
+  PageStep step = EditorStep(state, pageNumber, background);
+  KeepRows(step, first, last);
+  step.lines = std::make_unique<TextSplice>();
+  step.lines->beforeKeep = text.before.size();
+  return step;
+}
+
 }  // namespace
 
 PackedLine RemoveLine(HelpEditText& text) {
@@ -128,6 +171,7 @@ void TrimText(HelpEditText& text, Byte background, std::int16_t& lineCount) {
 void EditHelpPage(int n) {
   HelpPageDef* help = HelpPageAt(n);
   if (!help) return;
+  SettingsStep opened = BeforeHelpPage(n);
   ScreenGuard guard;
   DrawHelpFrame();
   // The stored lines stay as they are until the editor ends, so F1 on this
@@ -145,9 +189,11 @@ void EditHelpPage(int n) {
   });
 
   // The cursor starts left of the text; the first step puts it on column 3.
-  PageEditState state{textArea.x - 1, textArea.y, ColourAt(Colour::Text)->attr, false, true};
+  PageHistory history;
+  PageEditState state{textArea.x - 1, textArea.y, ColourAt(Colour::Text)->attr, false, true, &history};
   int pageNumber = 1;
   const KeySet exits{KeyEsc, KeyF4, KeyF7, KeyF8, KeyF10, KeyPgUp, KeyPgDn};
+  const size_t pageLines = pageRows;
   KeyCode key = 0;
   // Whether the user changed the text or its background. Until then the
   // stored lines stay as they are, byte for byte: turning pages only (which
@@ -158,31 +204,62 @@ void EditHelpPage(int n) {
     EditPage(state, textArea, pageNumber, help->background, exits, key);
     if (AreaCells(textArea) != shown) changed = true;
     const int y = std::clamp(state.y, textArea.y, textArea.Bottom());
+    if (state.chord != 0) {  // Alt+U or Alt+E ended the page loop
+      if (std::optional<PageStep> step = TakePageStep(state, pageNumber, help->background)) {
+        if (step->lines) SwapLines(*step->lines, text);
+        ReturnPageStep(state, std::move(*step));
+      }
+      continue;
+    }
     if (key == KeyPgUp) {
       if (text.before.empty()) {
         SoundBell();
         continue;
       }
+      // Undone: the page before goes back into the text, the stored page
+      // comes out of it again.
+      PageStep step = HelpStep(state, text, pageNumber, help->background, textArea.y, textArea.Bottom());
+      const size_t back = std::min(text.before.size(), pageLines);
+      step.lines->beforeKeep = text.before.size() - back;
+      step.lines->beforeTail.assign(text.before.end() - static_cast<std::ptrdiff_t>(back), text.before.end());
+      step.lines->afterHeadCount = back;
       StoreTextPage(text);
       MoveLinesBack(text, pageRows);
       --pageNumber;
       ShowTextPage(text, help->background);
+      KeepPageStep(state, std::move(step), pageNumber, help->background);
     } else if (key == KeyPgDn) {
       if (text.after.empty() && PageIsBlank(help->background)) {
         SoundBell();
         continue;
       }
+      // Undone: the stored page comes out of the text, the lines shown go
+      // back in front of the text after it.
+      PageStep step = HelpStep(state, text, pageNumber, help->background, textArea.y, textArea.Bottom());
+      const size_t shown = std::min(text.after.size(), pageLines);
+      step.lines->afterHead.assign(text.after.begin(), text.after.begin() + static_cast<std::ptrdiff_t>(shown));
       StoreTextPage(text);
       // Nothing follows the stored page: a blank line starts the next one.
       if (text.after.size() == pageRows) text.after.push_back(BlankLine(help->background));
       MoveLinesOn(text, pageRows);
       ++pageNumber;
       ShowTextPage(text, help->background);
+      KeepPageStep(state, std::move(step), pageNumber, help->background);
     } else if (key == KeyF4) {
+      // Undone: the blank lines the trim took off come back, and those
+      // put in for the pages before go.
+      PageStep step = HelpStep(state, text, pageNumber, help->background, textArea.y, textArea.Bottom());
+      const PackedLine oldBlank = BlankLine(help->background);
+      const size_t beforeLines = text.before.size(), afterLines = text.after.size();
       StoreTextPage(text);
       onScreen = false;
       std::int16_t lineCount = 0;  // the stored count is set with the lines, at the end
       TrimText(text, help->background, lineCount);
+      const size_t trimmedBefore = beforeLines - text.before.size();
+      const size_t trimmedAfter = std::min(afterLines, afterLines + pageLines - text.after.size());
+      step.lines->beforeKeep = text.before.size();
+      step.lines->beforeTail.assign(trimmedBefore, oldBlank);
+      step.lines->afterTail.assign(trimmedAfter, oldBlank);
       const Byte old = help->background;
       PickPageBackground(help->background);
       if (help->background != old) changed = true;
@@ -194,16 +271,26 @@ void EditHelpPage(int n) {
           text.before.push_back(BlankLine(help->background));
       ShowTextPage(text, help->background);
       onScreen = true;
+      KeepPageStep(state, std::move(step), pageNumber, help->background);
     } else if (key == KeyF7) {
+      // Undone: the line pulled up into the page goes back after it.
+      PageStep step = HelpStep(state, text, pageNumber, help->background, y, textArea.Bottom());
+      if (!text.after.empty()) step.lines->afterHead.push_back(text.after.front());
       DeleteTextLine(text, y, help->background);
       changed = true;
+      KeepPageStep(state, std::move(step), pageNumber, help->background);
     } else if (key == KeyF8) {
+      // Undone: the row pushed out of the page comes out of the text.
+      PageStep step = HelpStep(state, text, pageNumber, help->background, y, textArea.Bottom());
+      step.lines->afterHeadCount = 1;
       InsertTextLine(text, y, help->background);
       changed = true;
+      KeepPageStep(state, std::move(step), pageNumber, help->background);
     }
   } while (key != KeyEsc && key != KeyF10);
 
   if (!changed) return;
   StoreTextPage(text);
   StoreHelpText(std::move(text), *help);
+  RecordChange(std::move(opened));
 }

@@ -6,6 +6,7 @@
 #include "drillset/keymapeditor.h"
 #include "drillset/pendingedit.h"
 #include "drillset/promptrow.h"
+#include "drillset/undo.h"
 #include "screenlib/areas.h"
 #include "screenlib/choice.h"
 #include "screenlib/colours.h"
@@ -139,6 +140,23 @@ KeyboardDef* FreeKeyboardSlot() {
   return nullptr;
 }
 
+// The name of a keyboard menu item's change on the prompt line after an undo.
+std::string PropertyChange(int item, int entry) {
+  const std::string keyboard = "keyboard " + std::to_string(entry);
+  switch (item) {
+    case 2:
+      return keyboard + " names";
+    case 3:
+      return keyboard + " direction";
+    case 4:
+      return keyboard + " type";
+    case 5:
+      return "keyboard role names";
+    default:
+      return "default keyboards";
+  }
+}
+
 void DeleteKeyboard(int entry) {
   for (int j = entry; j < KeyboardCount; ++j) *KeyboardAt(j) = *KeyboardAt(j + 1);
   *KeyboardAt(KeyboardCount) = KeyboardDef{};
@@ -191,15 +209,25 @@ void EditKeyboards(KeyCode key, int entry) {
     ClearWorkArea();
     const int item = ShowMenu(1, *MenuAt(keyboardMenu), key, KeySet{KeyEnter, KeyEsc});
     ClearWorkArea();
-    if (key != KeyEsc) EditProperty(item, *kb, key);
+    if (key != KeyEsc && item == 1) {
+      EditProperty(item, *kb, key);  // each key assigned is a step of its own
+    } else if (key != KeyEsc) {
+      SettingsStep before = BeforeKeyboards(PropertyChange(item, entry));
+      EditProperty(item, *kb, key);
+      RecordChange(std::move(before));
+    }
   } else if (key == KeyF10) {
     ClearWorkArea();
     if (KeyboardDef* slot = FreeKeyboardSlot()) {
+      SettingsStep before = BeforeKeyboards("keyboard " + std::to_string(slot - keyboardSet.keyboards.data() + 1) + " added");
       AddKeyboard(*slot, key);
+      RecordChange(std::move(before));
     } else {
       ShowLimitReached("Too many keyboards entered. Max = ", KeyboardCount, key);
     }
   } else if (key == KeyF9 && kb) {
+    SettingsStep before = BeforeKeyboards("keyboard " + std::to_string(entry) + " deleted");
     if (ConfirmDelete("Are you sure you want to delete this keyboard (Y/N) : ", key)) DeleteKeyboard(entry);
+    RecordChange(std::move(before));
   }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drillset/undo.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/helpkey.h"
@@ -99,7 +100,11 @@ void ChooseOnGrid(GridCell& c, KeyCode key, CharMap& charMap) {
     if (k == 0) c = clicked.row == noAssignmentRow ? GridCell{c.col, noAssignmentRow} : clicked;
     MoveOnGrid(c, k);
   } while (k != KeyEnter && k != KeyEsc);
-  if (k == KeyEnter) charMap[key] = static_cast<Byte>(GridCode(c));
+  if (k != KeyEnter) return;
+  // A step of the history when the map is a keyboard's (a new keyboard's is not yet).
+  SettingsStep before = BeforeKeyboards(std::string("key ") + static_cast<char>(key) + " assigned");
+  charMap[key] = static_cast<Byte>(GridCode(c));
+  RecordChange(std::move(before));
 }
 
 }  // namespace
@@ -151,5 +156,7 @@ void EditKeyMap(CharMap& charMap, KeyCode& key) {
   }
   // Space always types a space once the map is edited; a map only looked at
   // stays as stored.
+  SettingsStep before = BeforeKeyboards("space key assigned");
   if (charMap != opened) charMap[' '] = ' ';
+  RecordChange(std::move(before));
 }

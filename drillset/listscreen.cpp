@@ -5,6 +5,7 @@
 
 #include "drillset/handover.h"
 #include "drillset/sections.h"
+#include "drillset/undo.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/helpkey.h"
@@ -95,8 +96,11 @@ void DrawPage(ListKind listKind, const ListPage& page) {
 }
 
 // Moves the bar until a key of `accepted` arrives; Up on the first row and
-// Down on the last turn into PgUp and PgDn.
-void SelectRow(ListKind listKind, const ListPage& page, const KeySet& accepted, int& selected, KeyCode& key) {
+// Down on the last turn into PgUp and PgDn. Alt+U and Alt+E end it too, with
+// key 0 and the chord in chord.
+void SelectRow(ListKind listKind, const ListPage& page, const KeySet& accepted, int& selected, KeyCode& key,
+               Byte& chord) {
+  const KeySet chords{ChordUndo, ChordRedo};
   do {
     const ListRow* row = page.count > 0 ? &page.rows[static_cast<size_t>(selected - 1)] : nullptr;
     if (row) {
@@ -108,8 +112,8 @@ void SelectRow(ListKind listKind, const ListPage& page, const KeySet& accepted, 
     // A click on a row moves the bar there, on the bar's row it is Enter.
     int clicked = 0;
     do {
-      GetKeyOrMouse(key);
-      if (key != 0) break;
+      GetKeyOrChord(key, chord, chords, true);
+      if (key != 0 || chord != 0) break;
       const MouseEvent e = MouseEventRead();
       for (int i = 1; i <= page.count; ++i) {
         if (IsClickAt(e, ListArea.x, ListArea.Row(i), rowWidth)) clicked = i;
@@ -122,6 +126,7 @@ void SelectRow(ListKind listKind, const ListPage& page, const KeySet& accepted, 
       PutText(std::string(rowWidth, ' '));
       DrawRow(listKind, *row, ListArea.Row(selected));
     }
+    if (chord != 0) return;
     if (key == 0) {
       selected = clicked;
     } else if (key == KeyUp) {
@@ -164,8 +169,10 @@ void RunListScreen(int choice, KeyCode& key) {
   SetListKeyLabels(listKind);
   ListPosition position{NextEntry(listKind, 0), 1};
   key = ' ';
+  std::string note;  // what an undo or redo did, shown in place of the prompt
   while (key != KeyEsc) {
-    ShowPromptLine("Press PgUp, PgDn, \x18,\x19 .  [RETURN] to edit.");
+    ShowPromptLine(note.empty() ? "Press PgUp, PgDn, \x18,\x19 .  [RETURN] to edit." : note);
+    note.clear();
     // An entry added to a list that was empty becomes the first row.
     if (position.top == 0) position.top = NextEntry(listKind, 0);
     ListPage page = BuildPage(listKind, position.top);
@@ -173,8 +180,12 @@ void RunListScreen(int choice, KeyCode& key) {
     DrawPage(listKind, page);
     // The bar keeps its row across a rebuild while the page has that row.
     if (position.selected < 1 || position.selected > page.count) position.selected = 1;
-    SelectRow(listKind, page, accepted, position.selected, key);
-    if (key == KeyPgUp || key == KeyPgDn) {
+    Byte chord = 0;
+    SelectRow(listKind, page, accepted, position.selected, key, chord);
+    if (chord != 0) {
+      // The page is built again from the settings as they are now.
+      note = StepSettings(chord);
+    } else if (key == KeyPgUp || key == KeyPgDn) {
       TurnPage(listKind, page, position, key);
     } else {
       const int current = page.count > 0 ? page.rows[static_cast<size_t>(position.selected - 1)].entry : 0;

@@ -7,7 +7,8 @@ namespace {
 const ProgramUsage usage{"drillset",
                          R"(Edit the settings of the Hebrew drill, HEBREW.FIL in the current folder:
 panels, help pages, keyboards, the two prompt lists and the colour table.
-Leaving the main menu with Esc saves the file. A paste into a field stops at
+Leaving the main menu with Esc saves the file; the terminal is then handed
+back cleared in its own colours. A paste into a field stops at
 its first line break (the rest is dropped with a beep); the panel and help
 page editors take every pasted line.
 
@@ -39,9 +40,11 @@ the help page of the menu item highlighted last):
                    system clipboard, where the terminal takes it), Alt+X cut
                    it, Alt+V paste the last block at the cursor
 )"
-                         // Undo and redo (Alt+U, Alt+E) and leaving without saving
-                         // (Alt+Q): their lines go here.
-                         R"(  Unsaved edits    at the start, after a run that ended otherwise: Continue,
+                         R"(  Undo and redo    Alt+U undo, Alt+E redo: in a field its text, in a page
+                   editor the page, in the lists and the main menu the
+                   settings (the prompt line names what was undone)
+  Main menu        Alt+Q leave without saving (asks Y/N when anything changed)
+  Unsaved edits    at the start, after a run that ended otherwise: Continue,
                    Discard or Later (a first letter or Right/Left, Enter; Esc
                    later)
   Any screen       Ctrl+Z suspends; Ctrl+C does not end the program

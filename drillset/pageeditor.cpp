@@ -9,6 +9,7 @@
 #include "drillset/colourpicker.h"
 #include "screenlib/colours.h"
 #include "screenlib/helpkey.h"
+#include "screenlib/undostack.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
 #include "store/backend.h"
@@ -78,6 +79,23 @@ void DeleteCell(int x, int y, int end, int dir) {
 // Shifts the cells from x on one step towards the row end, losing the end cell.
 void OpenCell(int x, int y, int end, int dir) {
   for (int i = end; i != x; i -= dir) CopyCell(i - dir, i, y);
+}
+
+bool HasRow(const PageStep& step, int y) {
+  return std::any_of(step.rows.begin(), step.rows.end(), [y](const PageRowImage& r) { return r.y == y; });
+}
+
+// The step of one key, once its change is on the screen: the rows it did not
+// change are left out, and a key that changed nothing is no step.
+void CloseKeyStep(PageEditState& state, PageStep& step) {
+  step.otherX = state.x;
+  step.otherY = state.y;
+  std::erase_if(step.rows, RowIsOnScreen);
+  if (step.rows.empty() && step.paintAttr == state.paintAttr && step.paint == state.paint &&
+      step.insert == state.insert)
+    return;
+  const std::size_t bytes = StepBytes(step);
+  state.history->Push(std::move(step), bytes);
 }
 
 // Read again at every key, so a keyboard change acts on the next one.
@@ -160,8 +178,16 @@ void ToggleMarkShown(const Area& rect) {
 // Shift with the arrows, and the block chords the loop acts on.
 const KeySet blockChords{ScanShiftUp, ScanShiftDown, ScanShiftLeft, ScanShiftRight, ChordCopy, ChordCut, ChordPaste};
 
-// Acts on a chord of blockChords.
-void BlockChord(PageEditState& state, const Area& area, Byte background, Byte chord) {
+// Where a cut or a paste of a block becomes one step of the undo history:
+// the rows it changes, as they are before it, join the step of its key.
+void RecordBlockStep(std::optional<PageStep>& step, int fromY, int toY) {
+  if (!step) return;
+  for (int r = fromY; r <= toY; ++r)
+    if (!HasRow(*step, r)) step->rows.push_back(RowImage(r));
+}
+
+// Acts on a chord of blockChords; step is that of its key, with a history.
+void BlockChord(PageEditState& state, const Area& area, Byte background, Byte chord, std::optional<PageStep>& step) {
   if (chord == ScanShiftUp || chord == ScanShiftDown || chord == ScanShiftLeft || chord == ScanShiftRight) {
     if (!state.marking) MarkBlock(state, state.x, state.y, state.x, state.y);
     state.x += chord == ScanShiftRight ? 1 : chord == ScanShiftLeft ? -1 : 0;
@@ -176,7 +202,7 @@ void BlockChord(PageEditState& state, const Area& area, Byte background, Byte ch
       return;
     }
     const int bottom = std::min(state.y + block.h - 1, area.Bottom());
-    RecordBlockStep(state, state.y, bottom);
+    RecordBlockStep(step, state.y, bottom);
     PutBlock(block, state.x, state.y, area);
     return;
   }
@@ -190,17 +216,12 @@ void BlockChord(PageEditState& state, const Area& area, Byte background, Byte ch
   if (chord == ChordCopy) {
     OfferClipboard(BlockText(CopiedBlock(), DisplayCodePage()));
   } else {
-    RecordBlockStep(state, rect.y, rect.Bottom());
+    RecordBlockStep(step, rect.y, rect.Bottom());
     BlankRect(rect, background);
   }
 }
 
 }  // namespace
-
-void RecordBlockStep(PageEditState& /*state*/, int /*fromY*/, int /*toY*/) {
-  // The page editors keep no history of their changes yet: a cut or a paste
-  // becomes one step of it here once they do.
-}
 
 void MarkBlock(PageEditState& state, int fromX, int fromY, int toX, int toY) {
   state.marking = true;
@@ -218,28 +239,63 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
   int& x = state.x;
   int& y = state.y;
   bool dragging = false;
+  KeySet chords = blockChords;
+  chords.Add(ChordUndo);
+  chords.Add(ChordRedo);
+  state.chord = 0;
+  // The key just acted on: the rows as they were before it, the cursor and
+  // the colour. Its step closes after the paint of the cell it leads to.
+  std::optional<PageStep> pending;
   for (;;) {
     SetColour(Colour::Text);
     x = std::clamp(x, area.x, area.Right());
     y = std::clamp(y, area.y, area.Bottom());
     MoveCursor(x, y);
-    if (state.paint) Cell(x, y)[1] = state.paintAttr;
+    if (state.paint && !state.holdPaint) {
+      if (pending && Cell(x, y)[1] != state.paintAttr && !HasRow(*pending, y)) pending->rows.push_back(RowImage(y));
+      Cell(x, y)[1] = state.paintAttr;
+    }
+    state.holdPaint = false;
+    if (pending) CloseKeyStep(state, *pending);
+    pending.reset();
     // The mark is shown only while the key is awaited: whatever the key
-    // does, it finds the cells with their own attributes.
+    // does, the steps of the history among it, it finds the cells with their
+    // own attributes.
     const Area marked = state.marking ? MarkedRect(state, area) : Area{};
     if (state.marking) ToggleMarkShown(marked);
     Byte chord = 0;
-    GetKeyOrChord(key, chord, blockChords, true);
+    GetKeyOrChord(key, chord, state.history ? chords : blockChords, true);
     if (state.marking) ToggleMarkShown(marked);
+    if (chord == ChordUndo || chord == ChordRedo) {
+      state.marking = false;
+      state.chord = chord;
+      return;  // key 0: the editor undoes or redoes
+    }
+    if (state.history) {
+      pending.emplace();
+      pending->x = x;
+      pending->y = y;
+      pending->paintAttr = state.paintAttr;
+      pending->paint = state.paint;
+      pending->insert = state.insert;
+      pending->rows.push_back(RowImage(y));
+    }
     if (chord != 0) {
-      BlockChord(state, area, background, chord);
+      BlockChord(state, area, background, chord, pending);
       continue;
     }
     if (key == 0) {
-      // The wheel is PgUp and PgDn; a press or drag moves the cursor.
+      // The wheel is PgUp and PgDn; a press or drag moves the cursor, and a
+      // drag with paint on paints the rows it crosses: all of them are in
+      // its step.
       const MouseEvent e = MouseEventRead();
       key = WheelPageKey(e);
       if (key == 0) {
+        if (pending && e.kind == MouseEvent::Kind::Drag) {
+          const int toY = std::clamp(static_cast<int>(e.y), area.y, area.Bottom());
+          for (int r = std::min(y, toY); r <= std::max(y, toY); ++r)
+            if (!HasRow(*pending, r)) pending->rows.push_back(RowImage(r));
+        }
         PointAt(state, area, e, dragging);
         continue;
       }
@@ -303,8 +359,61 @@ void EditPage(PageEditState& state, const Area& wanted, int pageNumber, Byte bac
         x += dir;
         break;
     }
-    if (exitKeys.Contains(key)) return;
+    if (exitKeys.Contains(key)) {
+      if (pending) CloseKeyStep(state, *pending);
+      return;
+    }
   }
+}
+
+std::optional<PageStep> TakePageStep(PageEditState& state, int& pageNumber, Byte& background) {
+  std::optional<PageStep> step;
+  if (state.history) step = state.history->Take(state.chord == ChordUndo);
+  if (!step) {
+    SoundBell();
+    return step;
+  }
+  for (PageRowImage& row : step->rows) SwapRowImage(row);
+  state.x = step->x;
+  state.y = step->y;
+  std::swap(step->x, step->otherX);
+  std::swap(step->y, step->otherY);
+  std::swap(state.paintAttr, step->paintAttr);
+  std::swap(state.paint, step->paint);
+  std::swap(state.insert, step->insert);
+  if (step->ofEditor) {
+    std::swap(pageNumber, step->pageNumber);
+    std::swap(background, step->background);
+  }
+  // The page shows exactly as the step left it until the next key.
+  state.holdPaint = true;
+  return step;
+}
+
+void ReturnPageStep(PageEditState& state, PageStep step) {
+  const std::size_t bytes = StepBytes(step);
+  state.history->Return(state.chord == ChordUndo, std::move(step), bytes);
+}
+
+PageStep EditorStep(const PageEditState& state, int pageNumber, Byte background) {
+  PageStep step;
+  step.x = step.otherX = state.x;
+  step.y = step.otherY = state.y;
+  step.paintAttr = state.paintAttr;
+  step.paint = state.paint;
+  step.insert = state.insert;
+  step.ofEditor = true;
+  step.pageNumber = pageNumber;
+  step.background = background;
+  return step;
+}
+
+void KeepPageStep(PageEditState& state, PageStep step, int pageNumber, Byte background) {
+  if (!state.history) return;
+  std::erase_if(step.rows, RowIsOnScreen);
+  if (step.rows.empty() && !step.lines && step.pageNumber == pageNumber && step.background == background) return;
+  const std::size_t bytes = StepBytes(step);
+  state.history->Push(std::move(step), bytes);
 }
 
 void DrawPageEditorFrame() {

@@ -3,8 +3,10 @@
 // the text while the loop runs.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "drillset/undopage.h"
 #include "screenlib/areas.h"
 #include "store/console.h"
 #include "screenlib/keys.h"
@@ -16,6 +18,12 @@ struct PageEditState {
   Byte paintAttr = 0;   // the colour cells are painted with
   bool paint = false;   // every cell the cursor stands on takes paintAttr
   bool insert = false;  // typing shifts the rest of the row
+  // With a history, each key's change of the page is a step of it, and Alt+U
+  // and Alt+E end the call with key 0 and the chord left here, for the
+  // editor to act on (TakePageStep). Without one they ring the bell.
+  PageHistory* history = nullptr;
+  Byte chord = 0;
+  bool holdPaint = false;  // after an undo or redo: no paint before the next key
   // A block being marked: the rectangle from this corner to the cursor,
   // shown in other colours while a key is awaited (the cells keep their own).
   bool marking = false;
@@ -35,9 +43,21 @@ void MarkBlock(PageEditState& state, int fromX, int fromY, int toX, int toY);
 void EditPage(PageEditState& state, const Area& area, int pageNumber, Byte background, const KeySet& exitKeys,
               KeyCode& key);
 
-// Where a cut or a paste of a block is recorded as one step of the undo
-// history, called before it changes the rows fromY..toY.
-void RecordBlockStep(PageEditState& state, int fromY, int toY);
+// After EditPage ended on Alt+U or Alt+E: the step the chord acts on, taken
+// from the history and exchanged with the screen rows, the cursor, the
+// painting colour and the modes (and, for a step of the editor, the page number and the
+// background); none, and the bell, when there is nothing to undo or redo.
+// The editor exchanges the step's lines, then gives it back with
+// ReturnPageStep.
+std::optional<PageStep> TakePageStep(PageEditState& state, int& pageNumber, Byte& background);
+void ReturnPageStep(PageEditState& state, PageStep step);
+// A new step of the editor: the cursor and the painting colour as they are,
+// the page number and background given; the caller adds the rows and lines
+// as they are before the change, makes it, then keeps the step, which goes
+// into the history when it changed something (rows that the change left as
+// they were are left out).
+PageStep EditorStep(const PageEditState& state, int pageNumber, Byte background);
+void KeepPageStep(PageEditState& state, PageStep step, int pageNumber, Byte background);
 
 // The editor screen: rows 1..20 cleared and framed.
 void DrawPageEditorFrame();

@@ -7,6 +7,7 @@
 
 #include "drillset/pageeditor.h"
 #include "drillset/pendingedit.h"
+#include "drillset/undo.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/packedarea.h"
@@ -71,6 +72,7 @@ void SavePanel(int n) {
 void EditPanel(int n) {
   PanelDef* panel = PanelAt(n);
   if (!panel) return;
+  SettingsStep opened = BeforePanel(n);
   ScreenGuard guard;
   DrawPageEditorFrame();
   DrawPanel(n);
@@ -79,24 +81,37 @@ void EditPanel(int n) {
   const PendingEdit pending([n, &onScreen] {
     if (onScreen) SavePanel(n);
   });
-  PageEditState state{text.x, text.y, ColourAt(Colour::Text)->attr, false, true};
+  PageHistory history;
+  PageEditState state{text.x, text.y, ColourAt(Colour::Text)->attr, false, true, &history};
   const KeySet exits{KeyEsc, KeyF4, KeyF7, KeyF8, KeyF10};
   KeyCode key = 0;
+  int noPage = 0;
   do {
     EditPage(state, text, 0, panel->background, exits, key);
     const int y = std::clamp(state.y, text.y, text.Bottom());
+    if (state.chord != 0) {  // Alt+U or Alt+E ended the page loop
+      if (std::optional<PageStep> step = TakePageStep(state, noPage, panel->background))
+        ReturnPageStep(state, std::move(*step));
+      continue;
+    }
+    PageStep step = EditorStep(state, noPage, panel->background);
     if (key == KeyF4) {
+      KeepRows(step, PanelEditorBox.y, PanelEditorBox.Bottom());
       SavePanel(n);
       onScreen = false;
       PickPageBackground(panel->background);
       DrawPanel(n);
       onScreen = true;
     } else if (key == KeyF7) {
+      KeepRows(step, y, text.Bottom());
       DeletePanelLine(y, panel->background);
     } else if (key == KeyF8) {
+      KeepRows(step, y, text.Bottom());
       InsertPanelLine(y, panel->background);
     }
+    KeepPageStep(state, std::move(step), noPage, panel->background);
   } while (key != KeyF10 && key != KeyEsc);
   // Esc keeps the changes as F10 does.
   SavePanel(n);
+  RecordChange(std::move(opened));
 }

@@ -5,6 +5,7 @@
 
 #include "drillset/pendingedit.h"
 #include "drillset/promptrow.h"
+#include "drillset/undo.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/field.h"
@@ -52,6 +53,11 @@ void EditPromptList(int list, KeyCode key, int n) {
   // A count from the file outside 0..20 is used as its nearest limit; the
   // stored word changes only with an add or a delete.
   const int used = std::clamp<int>(Count(list), 0, PromptCount);
+  const std::string name = list == 1 ? "list A" : "list B";
+  // Each call makes at most one change, a step of the history.
+  SettingsStep before = BeforePrompts(key == KeyF10   ? "prompt added to " + name
+                                      : key == KeyF9 ? "prompt " + std::to_string(n) + " deleted from " + name
+                                                     : "prompt " + std::to_string(n) + " of " + name);
   if (key == KeyEnter && n >= 1 && n <= PromptCount) {
     EditPromptLine(Line(list, n), key);
   } else if (key == KeyF10) {
@@ -72,4 +78,5 @@ void EditPromptList(int list, KeyCode key, int n) {
       Count(list) = static_cast<std::int16_t>(used - 1);
     }
   }
+  RecordChange(std::move(before));
 }

@@ -49,12 +49,14 @@ class FuzzBackend : public ConsoleBackend {
       next += 3;
       return {0, MouseReportScan};
     }
-    // The top of the byte range stands for the keys without a character,
-    // and the seven bytes below it for the block keys.
+    // The top of the byte range stands for the keys without a character, the
+    // two bytes below it for Alt+U and Alt+E, the undo and the redo, and the
+    // seven below those for the block keys.
     if (b >= 0xE7) return {0, static_cast<Byte>(0x3B + (b - 0xE7))};
+    if (b == 0xE5 || b == 0xE6) return {0, b == 0xE5 ? ChordUndo : ChordRedo};
     static constexpr Byte blockKeys[] = {ScanShiftUp, ScanShiftDown, ScanShiftLeft, ScanShiftRight,
                                          ChordCopy,   ChordCut,      ChordPaste};
-    if (b >= 0xE0) return {0, blockKeys[b - 0xE0]};
+    if (b >= 0xDE) return {0, blockKeys[b - 0xDE]};
     return {b, 0};
   }
   MouseEvent LastMouse() override { return mouse; }

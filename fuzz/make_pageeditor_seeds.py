@@ -11,8 +11,8 @@ Input layout (see fuzz_pageeditors.cpp): byte 0 chooses the editor (bit 0:
 help page) and is the background; byte 1 the stored line count; then lines
 as a length byte and its bytes, ended by 0xFF; then one byte a key, where
 0xE7 and up stand for the keys without a character (0xE7 + scan - 0x3B),
-and 0xE0..0xE6 for the block keys (Shift+Up, Shift+Down, Shift+Left,
-Shift+Right, Alt+C, Alt+X, Alt+V).
+0xE5 and 0xE6 for Alt+U and Alt+E, and 0xDE..0xE4 for the block keys
+(Shift+Up, Shift+Down, Shift+Left, Shift+Right, Alt+C, Alt+X, Alt+V).
 """
 import os
 import random

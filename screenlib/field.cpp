@@ -7,6 +7,7 @@
 #include "screenlib/helpkey.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
+#include "screenlib/undostack.h"
 #include "store/settings.h"
 
 namespace {
@@ -63,6 +64,32 @@ void Backspace(FieldEdit& f, FieldStyle style, int d) {
   }
   RemoveAt(f, f.pos - 1);
   --f.pos;
+}
+
+// A key's change of the text: the text it puts back, with the cursor there,
+// and the cursor for the other way.
+struct FieldStep {
+  std::string text;
+  int pos = 1;
+  int otherPos = 1;
+};
+
+std::size_t StepBytes(const FieldStep& step) { return sizeof(FieldStep) + step.text.capacity(); }
+
+// Alt+U and Alt+E: the text and cursor before the key undone, or after the
+// key redone; the bell when there is none.
+void StepField(UndoStack<FieldStep>& history, Byte chord, FieldEdit& f) {
+  const bool undo = chord == ChordUndo;
+  std::optional<FieldStep> step = history.Take(undo);
+  if (!step) {
+    SoundBell();
+    return;
+  }
+  std::swap(f.text, step->text);
+  f.pos = step->pos;
+  std::swap(step->pos, step->otherPos);
+  const std::size_t bytes = StepBytes(*step);
+  history.Return(undo, std::move(*step), bytes);
 }
 
 void Type(FieldEdit& f, KeyCode key, FieldStyle style, int d) {
@@ -154,17 +181,27 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
   const int fieldX = x + static_cast<int>(prompt.size());
   ShowField(prompt, f.text, f.length, x, y, style);
   const TypingInto typing(f, type);
+  // Each key's change of the text is a step, back to the text as it opened.
+  UndoStack<FieldStep> history;
+  const KeySet chords{ChordUndo, ChordRedo};
   do {
     f.text.resize(static_cast<std::size_t>(f.length), ' ');
     f.pos = std::clamp(f.pos, 1, f.length);
     const int d = FieldLeftToRight(style) ? 1 : -1;
     MoveCursor(CursorColumn(f, fieldX, style), y);
-    GetKey(key);
+    Byte chord = 0;
+    GetKeyOrChord(key, chord, chords);
+    if (chord != 0) {
+      StepField(history, chord, f);
+      ShowField(prompt, f.text, f.length, x, y, style);
+      continue;  // key is 0, in no set of exits
+    }
     // A one-line field ends at a pasted line break, as at Enter; the rest of
     // that paste goes (with a bell), or it would land on the screens after
     // the field and its next line break act there.
     if (key == KeyEnter && LastKeyPasted()) DropRestOfPaste();
     if (keyboardField) key = TranslateKey(key);
+    const FieldEdit before = f;
     switch (key) {
       case KeyF2:
         if (keyboardField) ShowKeyboardHelp();
@@ -195,6 +232,11 @@ std::string InputField(std::string_view prompt, std::string_view initial, int x,
         } else if (!exits.Contains(key)) {
           SoundBell();
         }
+    }
+    if (f.text != before.text) {
+      FieldStep step{before.text, before.pos, f.pos};
+      const std::size_t bytes = StepBytes(step);
+      history.Push(std::move(step), bytes);
     }
   } while (!exits.Contains(key));
 

@@ -3,13 +3,21 @@
 #include "screenlib/colours.h"
 #include "screenlib/helppage.h"
 
-namespace {
+void GetKey(KeyCode& key) {
+  static const KeySet noChords;
+  Byte chord = 0;
+  GetKeyOrChord(key, chord, noChords);
+}
 
-const KeySet noChords;
+void GetKeyOrMouse(KeyCode& key) {
+  static const KeySet noChords;
+  Byte chord = 0;
+  GetKeyOrChord(key, chord, noChords, true);
+}
 
-// A key as GetKey gives it; with mouse, a mouse event for the screen gives 0,
-// and a chord of chords 0 with chord set.
-void ReadKey(KeyCode& key, bool mouse, const KeySet& chords, Byte& chord) {
+// F1 shows the help page and reads on; a chord, or with mouse a mouse event,
+// ends the wait with key 0.
+void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords, bool mouse) {
   int x = CursorX(), y = CursorY();
   int colour = currentColour;
   for (;;) {
@@ -21,15 +29,3 @@ void ReadKey(KeyCode& key, bool mouse, const KeySet& chords, Byte& chord) {
     if (!help) return;
   }
 }
-
-}  // namespace
-
-void GetKey(KeyCode& key) {
-  Byte chord = 0;
-  ReadKey(key, false, noChords, chord);
-}
-void GetKeyOrMouse(KeyCode& key) {
-  Byte chord = 0;
-  ReadKey(key, true, noChords, chord);
-}
-void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords, bool mouse) { ReadKey(key, mouse, chords, chord); }

@@ -12,6 +12,6 @@ void GetKey(KeyCode& key);
 // MouseEventRead() tells (see GetKeyCodeOrMouse).
 void GetKeyOrMouse(KeyCode& key);
 // GetKey, but a chord of `chords` (GetKeyCodeOrChord) ends the wait too: key
-// is then 0 and chord its scan code; else chord is 0. With mouse, as
-// GetKeyOrMouse besides.
+// is then 0 and chord its scan code; else chord is 0. With mouse, a mouse
+// event gives key 0 and chord 0, as GetKeyOrMouse does.
 void GetKeyOrChord(KeyCode& key, Byte& chord, const KeySet& chords, bool mouse = false);

@@ -24,16 +24,14 @@ KeyCode ExtendedKey(Byte scan) {
 
 namespace {
 
-const KeySet noChords;
-
 bool ScreenTakes(const MouseEvent& e) {
   using Kind = MouseEvent::Kind;
   return ((e.kind == Kind::Press || e.kind == Kind::Drag) && e.button == 0) || e.kind == Kind::WheelUp ||
          e.kind == Kind::WheelDown;
 }
 
-// Keys until one is usable; with mouse, a mouse event for the screen gives 0;
-// a chord of chords gives 0 with chord set.
+// Keys until one is usable; with mouse, a mouse event for the screen gives
+// 0; a chord of `chords` gives 0 and its scan code in chord.
 KeyCode ReadKeyCode(bool mouse, const KeySet& chords, Byte& chord) {
   chord = 0;
   for (;;) {
@@ -48,18 +46,21 @@ KeyCode ReadKeyCode(bool mouse, const KeySet& chords, Byte& chord) {
       if (mouse && ScreenTakes(e)) return 0;
       continue;
     }
-    if (chords.Contains(s)) {
-      chord = s;
-      return 0;
-    }
-    s = UnshiftedScan(s);
     if (s >= 0x3B && s <= 0x53) {
       if (KeyCode k = ExtendedKey(s)) return k;
       continue;
     }
+    if (chords.Contains(s)) {
+      chord = s;
+      return 0;
+    }
+    // Shift with an arrow, where the reader does not ask for it: the arrow.
+    if (UnshiftedScan(s) != s) return ExtendedKey(UnshiftedScan(s));
     SoundBell();
   }
 }
+
+const KeySet noChords;
 
 // What the bar writes on its key-name row: F1..F10 and Esc in the wide
 // bar's eleven boxes, F1..F3 and Esc in the narrow bar's four.

@@ -33,10 +33,12 @@ KeyCode GetKeyCode();
 // (store/backend.h), which every other reader takes as the arrows. A loop
 // that acts on some of them reads with GetKeyCodeOrChord; every other reader
 // rings the bell for the Alt chords as for any.
+constexpr Byte ChordQuit = 0x10, ChordRedo = 0x12, ChordUndo = 0x16;  // Alt+Q, Alt+E, Alt+U
 constexpr Byte ChordCut = 0x2D, ChordCopy = 0x2E, ChordPaste = 0x2F;  // Alt+X, Alt+C, Alt+V
 // GetKeyCode, but a chord of `chords` (a set of scan codes) ends the wait
 // too: then 0 is returned and chord holds its scan code (else chord is 0).
-// With mouse, as GetKeyCodeOrMouse besides: 0 with chord 0 is a mouse event.
+// With mouse, the mouse events of GetKeyCodeOrMouse return 0 as well (chord
+// 0).
 KeyCode GetKeyCodeOrChord(const KeySet& chords, Byte& chord, bool mouse = false);
 Byte TranslateKey(Byte ch);
 // Keyboard n when it is a keyboard in use (1..5 with a name); null otherwise,

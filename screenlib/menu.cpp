@@ -152,18 +152,22 @@ void SetKeyLabel(int k, std::string_view upper, std::string_view lower) {
   SetColour(Colour::Text);
 }
 
-int ShowMenu(int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits) {
+int ShowMenu(int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits, MenuChords* withChords) {
   if (menu.items.empty()) FatalSettingsError("ERROR : ACCESS OF NON-EXISTANT MENU");
   SetColour(Colour::Title);
   MoveCursor(TitleColumn, TitleRow);
   PutText(menu.title.Text());
   SetColour(Colour::Frame);
   PutText(RepeatChar(0xCD, 40));
-  ShowPromptLine("Press \x18,\x19 or a # to select.  [RETURN] to execute.");
+  if (withChords && !withChords->note.empty()) {
+    ShowPromptLine(withChords->note);
+  } else {
+    ShowPromptLine("Press \x18,\x19 or a # to select.  [RETURN] to execute.");
+  }
   const int n = ShownItemCount(menu);
   // Items stand on every second row, centred on the menu's centre row.
   SingleBox(MenuBoxColumn, MenuCentreRow - n, menu.itemWidth + 4, 2 * n + 1);
-  return RunMenu(MenuBoxColumn + 2, MenuCentreRow - n + 1, initial, menu, key, exits);
+  return RunMenu(MenuBoxColumn + 2, MenuCentreRow - n + 1, initial, menu, key, exits, withChords);
 }
 
 void DrawMenuItems(int x, int y, const MenuDef& menu) {
@@ -189,7 +193,8 @@ void DrawMenuPanel(int page) {
   SetColour(Colour::Text);
 }
 
-int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits) {
+int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits,
+            MenuChords* withChords) {
   const int n = ShownItemCount(menu);
   const int w = menu.itemWidth;
   SingleBox(MenuPanelBox.x, MenuPanelBox.y, MenuPanelBox.w, MenuPanelBox.h);
@@ -206,7 +211,12 @@ int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const 
     currentHelpPage = cur.page;
     // A click on an item is its digit, on the selected one Enter.
     do {
-      GetKeyOrMouse(key);
+      if (withChords) {
+        GetKeyOrChord(key, withChords->chord, withChords->chords, true);
+        if (withChords->chord != 0) return sel;  // the highlight stays
+      } else {
+        GetKeyOrMouse(key);
+      }
       if (key != 0) break;
       const MouseEvent e = MouseEventRead();
       for (int i = 1; i <= n; ++i) {

@@ -13,9 +13,18 @@ void ResetMenuState();  // the narrow key bar
 
 void DrawKeyBar();
 void SetKeyLabel(int k, std::string_view upper, std::string_view lower);
-int ShowMenu(int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits);
+// A menu that also takes Alt chords: it ends on one of `chords` with key 0
+// and the chord's scan code in chord; a note that is not empty stands on the
+// prompt line in place of the menu's own prompt.
+struct MenuChords {
+  KeySet chords;
+  Byte chord = 0;
+  std::string_view note;
+};
+int ShowMenu(int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits, MenuChords* withChords = nullptr);
 void DrawMenuItems(int x, int y, const MenuDef& menu);
-int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits);
+int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits,
+            MenuChords* withChords = nullptr);
 // Clears the panel area and draws panel `page` into it (nothing for a page
 // outside 1..30).
 void DrawMenuPanel(int page);

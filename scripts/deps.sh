@@ -50,8 +50,11 @@ drill_need_programs() {
 DRILL_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev libfribidi-dev
   libpng-dev unifont)
 # What the tests need on top: the test and benchmark libraries, tmux for the
-# end-to-end tests, clang for the sanitizer and fuzzing build, groff for
-# checking the manual pages, clang-format and clang-tidy for the committed
-# format and lint settings, dpkg-dev for checking the Debian package.
-DRILL_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev groff-base clang-format
-  clang-tidy dpkg-dev)
+# end-to-end tests and libvterm as a second terminal beside it, the whole
+# terminfo database (the colour check runs over every terminal type in it,
+# the direct-colour ones among them), clang for the sanitizer and fuzzing
+# build, groff for checking the manual pages, clang-format and clang-tidy for
+# the committed format and lint settings, dpkg-dev for checking the Debian
+# package.
+DRILL_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux libvterm-dev ncurses-term clang libclang-rt-dev
+  groff-base clang-format clang-tidy dpkg-dev)

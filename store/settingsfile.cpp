@@ -391,6 +391,8 @@ void TakeEditableSettings(const BlockFile& image) {
   menus = loadedMenus;
 }
 
+bool SettingsChanged() { return loaded.file && SaveSettingsToImage().bytes != loaded.file->bytes; }
+
 void PrepareSettings() {
   prepared = false;
   // The name found once, so that the file locked is the file read.

@@ -28,6 +28,8 @@ extern const char* const SettingsFileName;  // "HEBREW.FIL"
 // kept so, the settings are saved, and the run ends with a note (exit 0).
 void LoadSettings();
 void SaveSettings();
+// Whether the settings as they would be saved differ from the file as loaded.
+bool SettingsChanged();
 // The part of the load that can refuse the run before the screen is started:
 // finds the name, takes the lock and reads the file's bytes. The next
 // LoadSettings uses them (without it, LoadSettings does this first).

@@ -3,6 +3,7 @@
 
 #include <sys/ioctl.h>
 #include <term.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -51,12 +52,31 @@ std::string Param(const char* name, int a, int b = 0) {
   RunError(5, std::string("the terminal type \"") + (name ? name : "") + "\" " + what);
 }
 
-// The capabilities the screen uses, and whether they are the ECMA-48 forms
-// the encoder can put together itself.
-TerminalCaps LoadCaps() {
+// The parameters of an ECMA-48 SGR (ESC [ P m), or nothing.
+std::string SgrParameters(const std::string& s) {
+  if (s.size() < 4 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return {};
+  std::string p = s.substr(2, s.size() - 3);
+  return p.find_first_not_of("0123456789;:") == std::string::npos ? p : std::string();
+}
+
+// Whether SGR parameters name the colour of that number in the palette
+// (30-37, 90-97, 40-47, 38;5;n, 48;5;n).
+bool NamesIndex(const std::string& p, int n, bool foreground) {
+  const int base = foreground ? 30 : 40;
+  const std::string extended = std::to_string(base + 8);
+  return p == std::to_string(n < 8 ? base + n : base + 60 + n - 8) || p == extended + ";5;" + std::to_string(n) ||
+         p == extended + ":5:" + std::to_string(n);
+}
+
+}  // namespace
+
+TerminalCaps TerminalCapsFromTerminfo() {
   TerminalCaps c;
   int colours = tigetnum("colors");
   c.colours = colours >= 16 ? 16 : colours >= 8 ? 8 : 0;
+  // A direct-colour description takes colour numbers past its palette (from 8
+  // on, often) as RGB values: those must not be sent as the bright colours.
+  const bool direct = colours > 256 || tigetflag("RGB") > 0;
   c.boldString = Cap("bold");
   c.blinkString = Cap("blink");
   c.reverseString = Cap("rev");
@@ -64,13 +84,45 @@ TerminalCaps LoadCaps() {
   c.blink = !c.blinkString.empty();
   c.reverse = !c.reverseString.empty();
   c.sgr0 = Cap("sgr0", "\x1b[m");
-  for (int i = 0; i < c.colours && i < 16; ++i) c.setaf[static_cast<std::size_t>(i)] = Param("setaf", i);
-  for (int i = 0; i < 8 && c.colours >= 8; ++i) c.setab[static_cast<std::size_t>(i)] = Param("setab", i);
+  bool standardBasics = c.colours >= 8;
+  for (int i = 0; i < 8 && c.colours >= 8; ++i) {
+    standardBasics = standardBasics && Param("setaf", i) == "\x1b[" + std::to_string(30 + i) + "m" &&
+                     Param("setab", i) == "\x1b[" + std::to_string(40 + i) + "m";
+  }
+  bool ansi = true;
+  for (int i = 0; i < c.colours && i < 16; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    std::string s = Param("setaf", i), p = SgrParameters(s);
+    if (direct && !NamesIndex(p, i, true)) {
+      if (standardBasics && i >= 8) {
+        // The aixterm bright codes, beside the ECMA-48 colours they brighten.
+        p = std::to_string(90 + i - 8);
+        s = "\x1b[" + p + "m";
+      } else {
+        // The colour itself: swapping red and blue turns the terminal number back into the PC one.
+        const int pc = pcToTerminalColour[k & 7] + (i >= 8 ? 8 : 0);
+        s = Param("setaf", static_cast<int>(pcColourRgb[static_cast<std::size_t>(pc)]));
+        p = SgrParameters(s);
+      }
+    }
+    c.setaf[k] = s;
+    c.fgSgr[k] = p;
+    ansi = ansi && !p.empty();
+  }
+  for (int i = 0; i < 8 && c.colours >= 8; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    std::string s = Param("setab", i), p = SgrParameters(s);
+    if (direct && !NamesIndex(p, i, false)) {
+      s = Param("setab", static_cast<int>(pcColourRgb[static_cast<std::size_t>(pcToTerminalColour[k])]));
+      p = SgrParameters(s);
+    }
+    c.setab[k] = s;
+    c.bgSgr[k] = p;
+    ansi = ansi && !p.empty();
+  }
   if (c.colours >= 8 && (c.setaf[1].empty() || c.setab[1].empty())) c.colours = 0;
-  bool ansi = (!c.bold || c.boldString == "\x1b[1m") && (!c.blink || c.blinkString == "\x1b[5m") &&
-              (!c.reverse || c.reverseString == "\x1b[7m");
-  if (c.colours >= 8) ansi = ansi && c.setaf[1] == "\x1b[31m" && c.setab[1] == "\x1b[41m";
-  if (c.colours >= 16) ansi = ansi && c.setaf[9] == "\x1b[91m";
+  ansi = ansi && (!c.bold || c.boldString == "\x1b[1m") && (!c.blink || c.blinkString == "\x1b[5m") &&
+         (!c.reverse || c.reverseString == "\x1b[7m");
   c.ansiSgr = ansi;
   // Terminals with colour understand the ECMA-48 "off" codes; a VT100 does not.
   c.sgrOff = c.colours >= 8;
@@ -82,10 +134,21 @@ TerminalCaps LoadCaps() {
       for (int x = 0; x < ScreenColumns; ++x)
         c.cup[static_cast<std::size_t>(y * ScreenColumns + x)] = Param("cup", y, x);
   }
+  c.backspace = Cap("cub1") == "\b";
+  c.lineFeed = Cap("cud1") == "\n";
+  c.eraseChars = Param("ech", 5) == "\x1b[5X";
+  c.eraseLine = Cap("el") == "\x1b[K";
+  c.eraseDown = Cap("ed") == "\x1b[J";
+  c.backgroundErase = tigetflag("bce") > 0;
+  c.insertChars = Param("ich", 2) == "\x1b[2@";
+  c.deleteChars = Param("dch", 2) == "\x1b[2P";
+  c.repeat = Param("rep", 'x', 5) == "x\x1b[4b";
   c.clear = Cap("clear", "\x1b[H\x1b[2J");
   c.marginHolds = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
   return c;
 }
+
+namespace {
 
 // Keys one at a time as they come, nothing echoed, no flow control. The
 // suspend key (Ctrl+Z) still suspends, as in every program of the shell;
@@ -98,11 +161,55 @@ void SetProgramModes(const struct termios& shell) {
   t.c_lflag |= ISIG;
   t.c_cc[VINTR] = _POSIX_VDISABLE;
   t.c_cc[VQUIT] = _POSIX_VDISABLE;
+  // Output as sent: the encoder's line feeds move straight down, and no
+  // carriage return is added before each one.
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &t);
+}
+
+}  // namespace
+
+long TerminalNowMs() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+namespace {
+
+long BaudOf(speed_t s) {
+  switch (s) {
+    case B50: return 50;
+    case B75: return 75;
+    case B110: return 110;
+    case B134: return 134;
+    case B150: return 150;
+    case B200: return 200;
+    case B300: return 300;
+    case B600: return 600;
+    case B1200: return 1200;
+    case B1800: return 1800;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    default: return 0;
+  }
+}
+
+// Every cell shows a blank: nothing of the screen is worth keeping.
+bool AllBlank(const Byte* cells) {
+  for (int i = 0; i < VisibleBytes; i += 2)
+    if (cells[i] != ' ') return false;
+  return true;
 }
 
 }  // namespace
@@ -134,7 +241,7 @@ TerminalScreen::TerminalScreen(int codePage) {
     del_curterm(cur_term);
     TerminalTypeError("cannot place the cursor");
   }
-  caps_ = LoadCaps();
+  caps_ = TerminalCapsFromTerminfo();
   // The cursor keys in the form the description names, but the keypad
   // numeric: in application mode PuTTY and the Linux console send its
   // NumLock / * - as F1..F4 do elsewhere, and its keys are nothing but
@@ -149,8 +256,15 @@ TerminalScreen::TerminalScreen(int codePage) {
   clipboard_ = TerminalTakesClipboard(term ? term : "");
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
   if (haveShellModes_) SetProgramModes(shellModes_);
+  struct termios out {};
+  if (tcgetattr(STDOUT_FILENO, &out) == 0) {
+    long baud = BaudOf(cfgetospeed(&out));
+    bytesPerSecond_ = baud / 10;
+    slowLine_ = baud > 0 && baud < 38400;
+  }
   ReadSize();
   encoder_ = std::make_unique<ScreenEncoder>(caps_, codePage);
+  encoder_->SetTerminalColumns(columns_);
   // The application keypad: its keys are told apart from the digits.
   WriteAll(EnterString());
 }
@@ -158,7 +272,15 @@ TerminalScreen::TerminalScreen(int codePage) {
 TerminalScreen::~TerminalScreen() {
   // A request to enlarge the terminal means nothing once the program has
   // ended (waitnote ends at once): what fits of the last screen stays instead.
-  if (tooSmall_ && haveCells_) WriteAll(encoder_->Clipped(last_, rows_, columns_, cursorX_, cursorY_));
+  if (tooSmall_ && haveCells_) {
+    WriteAll(encoder_->Clipped(last_, rows_, columns_, cursorX_, cursorY_));
+  } else if (haveCells_ && AllBlank(last_)) {
+    // Nothing left to see: the terminal goes back cleared in its own
+    // colours, not painted in the program's.
+    WriteAll(encoder_->ClearToDefault());
+  } else {
+    Flush();
+  }
   WriteAll(ModesOff());
   if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
   del_curterm(cur_term);
@@ -189,12 +311,37 @@ void TerminalScreen::ReadSize() {
   tooSmall_ = rows_ < ScreenRows || columns_ < ScreenColumns;
 }
 
-void TerminalScreen::Present(const Byte* cells, int cursorX, int cursorY) {
+void TerminalScreen::Stage(const Byte* cells, int cursorX, int cursorY) {
   std::memcpy(last_, cells, VisibleBytes);
   haveCells_ = true;
   cursorX_ = cursorX;
   cursorY_ = cursorY;
-  Draw();
+  pending_ = true;
+}
+
+void TerminalScreen::Flush() {
+  if (pending_) Draw();
+}
+
+long TerminalScreen::BacklogMs() const {
+  if (bytesPerSecond_ <= 0) return 0;
+  int queued = 0;
+  long ms = 0;
+  if (ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 && queued > 0) ms = queued * 1000L / bytesPerSecond_;
+  if (slowLine_) {
+    long left = lineFreeAtMs_ - TerminalNowMs();
+    if (left > ms) ms = left;
+  }
+  return ms;
+}
+
+void TerminalScreen::Write(const std::string& s) {
+  WriteAll(s);
+  if (slowLine_ && !s.empty()) {
+    long now = TerminalNowMs();
+    if (lineFreeAtMs_ < now) lineFreeAtMs_ = now;
+    lineFreeAtMs_ += static_cast<long>(s.size()) * 1000L / bytesPerSecond_;
+  }
 }
 
 void TerminalScreen::Bell() { WriteAll(bell_); }
@@ -204,17 +351,19 @@ void TerminalScreen::OfferClipboard(std::string_view utf8) {
 }
 
 void TerminalScreen::Draw() {
+  pending_ = false;
   if (tooSmall_) {
-    if (!messageShown_) WriteAll(encoder_->PlainText(TooSmallLines(columns_)));
+    if (!messageShown_) Write(encoder_->PlainText(TooSmallLines(columns_)));
     messageShown_ = true;
     return;
   }
   messageShown_ = false;
-  if (haveCells_) WriteAll(encoder_->Update(last_, cursorX_, cursorY_));
+  if (haveCells_) Write(encoder_->Update(last_, cursorX_, cursorY_));
 }
 
 void TerminalScreen::Resized() {
   ReadSize();
+  encoder_->SetTerminalColumns(columns_);
   encoder_->Invalidate();
   messageShown_ = false;
   Draw();

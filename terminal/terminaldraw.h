@@ -24,7 +24,19 @@ class TerminalScreen {
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   // Shows 4000 bytes of cells and the cursor (1-based).
-  void Present(const Byte* cells, int cursorX, int cursorY);
+  void Present(const Byte* cells, int cursorX, int cursorY) {
+    Stage(cells, cursorX, cursorY);
+    Flush();
+  }
+  // Takes the screen to show next without showing it yet; Flush shows it.
+  void Stage(const Byte* cells, int cursorX, int cursorY);
+  void Flush();
+  bool Pending() const { return pending_; }
+  // How long (ms) what was written already takes to reach the terminal: from
+  // the tty's output queue, and on a line slower than a pseudo-terminal's
+  // nominal 38,400 baud from the bytes written and its speed.
+  long BacklogMs() const;
+  bool SlowLine() const { return slowLine_; }
   // The terminal changed size, or its screen is no longer known (back from
   // a suspension): drawn again whole, once.
   void Resized();
@@ -42,6 +54,7 @@ class TerminalScreen {
 
  private:
   void Draw();
+  void Write(const std::string& s);
   void ReadSize();
   // The program's modes turned off again; the screen stays as drawn.
   std::string ModesOff() const;
@@ -58,7 +71,18 @@ class TerminalScreen {
   bool haveCells_ = false;  // last_ holds a screen of the program
   Byte last_[ScreenColumns * ScreenRows * 2] = {};
   int cursorX_ = 1, cursorY_ = 1;
+  bool pending_ = false;  // last_ is not on the terminal yet
+  long bytesPerSecond_ = 0;  // of the line, 0 where it is not known
+  bool slowLine_ = false;
+  long lineFreeAtMs_ = 0;    // when the bytes written so far have gone out (slow lines)
 };
+
+// A monotonic clock in milliseconds.
+long TerminalNowMs();
+
+// The description of the terminal set up with setupterm, as the encoder
+// takes it.
+TerminalCaps TerminalCapsFromTerminfo();
 
 // The request to enlarge a terminal that is too small, word-wrapped to its width.
 std::vector<std::string> TooSmallLines(int columns);

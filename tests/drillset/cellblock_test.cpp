@@ -5,6 +5,7 @@
 // every other byte as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,62 @@ TEST_F(CellBlockTest, TheBlockGoesFromPanelToPanelAndOntoTheSecondPageOfAHelpPag
   EXPECT_EQ(Help(1, 36), expectedHelp);
   ASSERT_EQ(HelpPageAt(1)->lines.size(), 30u);  // the last paste reaches line 30
   ExpectOnlyTheseChanged({2}, {1});
+}
+
+// A cut and a paste are one step each of the editor's history; marking and
+// copying are none, so an undo after them takes back the key before.
+TEST_F(CellBlockTest, ACutOrAPasteIsOneStepOfTheUndoHistory) {
+  const Grid before = Panel(1);
+  Grid pasted = before;
+  CopyCells(pasted, before, 2, 1, 3, 3, 12, 5);
+  auto toThePaste = [&] {
+    for (int i = 0; i < 8; ++i) script.Key(KeyRight);
+    script.Key(KeyDown).Key(KeyDown);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> keys;
+    bool changed;  // whether the paste stays
+  } cases[] = {
+      {"cut, undone", [&] { MarkTheFrame(); script.Scan(ChordCut).Scan(ChordUndo); }, false},
+      {"paste, undone",
+       [&] {
+         MarkTheFrame();
+         script.Scan(ChordCopy);
+         toThePaste();
+         script.Scan(ChordPaste).Scan(ChordUndo);
+       },
+       false},
+      {"paste, undone and redone",
+       [&] {
+         MarkTheFrame();
+         script.Scan(ChordCopy);
+         toThePaste();
+         script.Scan(ChordPaste).Scan(ChordUndo).Scan(ChordRedo);
+       },
+       true},
+      {"a character, then marked and copied, undone",
+       [&] {
+         script.Char('Z');
+         MarkTheFrame();
+         script.Scan(ChordCopy).Scan(ChordUndo);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.keys();
+    script.Key(KeyF10);
+    EditPanel(1);
+    EXPECT_EQ(script.bells, 0);
+    if (c.changed) {
+      EXPECT_EQ(Panel(1), pasted);
+      ExpectOnlyTheseChanged({1}, {});
+    } else {
+      EXPECT_EQ(SaveSettingsToImage().bytes, loaded);
+    }
+  }
 }
 
 // The mouse marks as Shift and the arrows do: a drag with painting off, from

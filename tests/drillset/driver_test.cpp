@@ -148,6 +148,108 @@ TEST_F(DriverTest, MainMenuWithoutItemsEndsWithoutSaving) {
   EXPECT_EQ(ReadFileImage(settings), original);
 }
 
+// Edits in two lists: colour 1 picked anew, a character typed on help page 1.
+void QueueEdits(ScriptBackend& script) {
+  script.Char('6').Key(KeyEnter).Key(KeyEnter).Key(KeyRight).Key(KeyEnter).Key(KeyEsc);
+  script.Char('2').Key(KeyEnter).Key(KeyEnter).Char('z').Key(KeyEsc).Key(KeyEsc);
+}
+
+// The run's report after the end: the code and the line printed then.
+ProgramHalt RunToHalt() {
+  try {
+    RunDrillset();
+  } catch (const ProgramHalt& halt) {
+    return halt;
+  }
+  return ProgramHalt{-1, ""};
+}
+
+// The prompt row of a shot without the blanks around its text.
+std::string PromptOf(const ScreenCopy& shot) {
+  std::string s = ShotRow(shot, 19, 2, 79);
+  s.erase(0, s.find_first_not_of(' '));
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+bool HasBackup() { return fs::exists("HEBREW.BAK") || fs::exists("hebrew.bak"); }
+
+TEST_F(DriverTest, AltQWithoutChangesEndsAtOnceAndWritesNothing) {
+  WriteSettings(7);
+  struct stat before {};
+  ASSERT_EQ(stat(settings.c_str(), &before), 0);
+  // A list opened and left, and an undo with nothing to undo (the bell).
+  script.Char('x').Char('6').Key(KeyEnter).Key(KeyEsc).Scan(ChordUndo).Scan(ChordQuit);
+  RunToEnd();
+  EXPECT_EQ(script.shots.size(), 6u);  // no question
+  EXPECT_EQ(script.bells, 1);
+  struct stat after {};
+  ASSERT_EQ(stat(settings.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFileImage(settings), original);
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(RowText(y), std::string(80, ' ')) << y;
+}
+
+TEST_F(DriverTest, AltQWithChangesAsksAndYLeavesTheFileAsItWas) {
+  WriteSettings(7);
+  struct stat before {};
+  ASSERT_EQ(stat(settings.c_str(), &before), 0);
+  script.Char('x');
+  QueueEdits(script);
+  const size_t question = 1 + 6 + 6;
+  script.Scan(ChordQuit).Char('n').Key(KeyEnter);  // N: back to the menu
+  script.Scan(ChordQuit).Char('y').Key(KeyEnter);
+  const ProgramHalt end = RunToHalt();
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(end.report, "Nothing was saved: HEBREW.FIL is as it was before this run");
+  ASSERT_EQ(script.shots.size(), question + 6);
+  EXPECT_EQ(Row(question + 1, 19, 3, 49), "Leave without saving this run's changes (Y/N) :");
+  EXPECT_EQ(Attr(question + 1, 3, 19), defaultColours[9]);
+  EXPECT_EQ(PromptOf(script.shots[question + 3]), "Press \x18,\x19 or a # to select.  [RETURN] to execute.");
+  EXPECT_EQ(Row(question + 4, 19, 3, 49), "Leave without saving this run's changes (Y/N) :");
+  struct stat after {};
+  ASSERT_EQ(stat(settings.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFileImage(settings), original);
+  EXPECT_FALSE(HasBackup());
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(RowText(y), std::string(80, ' ')) << y;
+}
+
+TEST_F(DriverTest, UndoingEveryChangeWritesNothingAndRedoingThemSavesWhatTheEditsAlone) {
+  WriteSettings(7);
+  script.Char('x');
+  QueueEdits(script);
+  script.Key(KeyEsc);
+  RunToEnd();
+  const std::vector<Byte> edited = ReadFileImage(settings);
+  ASSERT_NE(edited, original);
+
+  WriteSettings(7);
+  fs::remove("HEBREW.BAK");
+  struct stat before {};
+  ASSERT_EQ(stat(settings.c_str(), &before), 0);
+  script.shots.clear();
+  script.Char('x');
+  QueueEdits(script);
+  script.Scan(ChordUndo).Scan(ChordUndo).Key(KeyEsc);
+  RunToEnd();
+  struct stat after {};
+  ASSERT_EQ(stat(settings.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFileImage(settings), original);
+  EXPECT_FALSE(HasBackup());
+  // The main menu names each step it undid on the prompt line.
+  const size_t undone = script.shots.size() - 2;
+  EXPECT_EQ(PromptOf(script.shots[undone]), "Undone: help page 1");
+  EXPECT_EQ(PromptOf(script.shots[undone + 1]), "Undone: colour 1");
+
+  WriteSettings(7);
+  script.Char('x');
+  QueueEdits(script);
+  script.Scan(ChordUndo).Scan(ChordUndo).Scan(ChordRedo).Scan(ChordRedo).Key(KeyEsc);
+  RunToEnd();
+  EXPECT_EQ(ReadFileImage(settings), edited);
+}
+
 TEST_F(DriverTest, MissingSettingsFileEndsWithRuntimeError2BeforeTheTitle) {
   EXPECT_EQ(RunUntilHalt(RunDrillset), 2);
   EXPECT_TRUE(script.shots.empty());

@@ -242,7 +242,6 @@ TEST_F(DrillsetE2E, RunWithoutEditsLeavesTheFileUntouched) {
   EXPECT_FALSE(fs::exists(folder / "HEBREW.BAK"));
 }
 
-
 // --- Saving past the file size limit ---------------------------------------
 
 // All rows of the screen as one text, so that a report wrapped at the right
@@ -298,6 +297,40 @@ TEST_F(DrillsetE2E, ToolWritingBeyondTheFileSizeLimitFailsWithItsError) {
             "drillsettings: HEBREW.FIL: cannot be saved: the new content could not be written (File too large); "
             "the old file is unchanged\n");
   EXPECT_EQ(ReadFileBytes(folder / "HEBREW.FIL"), "old");
+  EXPECT_FALSE(fs::exists(folder / "HEBREW.BAK"));
+}
+
+// Alt+U and Alt+E in a list name what they did; Alt+Q in the main menu asks,
+// and Y ends the run with the file as it was and a line that says so.
+TEST_F(DrillsetE2E, UndoRedoAndLeavingWithoutSaving) {
+  const fs::path file = folder / "HEBREW.FIL";
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const std::vector<Byte> original = ReadFileImage(file);
+
+  TmuxSession s(folder.string(), ProgramPath("drillset"));
+  ASSERT_TRUE(OpenList(s, 6));
+  s.SendKeys({"Enter", "Right", "Enter"});
+  ASSERT_TRUE(s.WaitForText("[RETURN] to edit."));
+  s.SendKeys({"M-u"});
+  ASSERT_TRUE(s.WaitForText("Undone: colour 1"));
+  s.SendKeys({"M-e"});
+  ASSERT_TRUE(s.WaitForText("Redone: colour 1"));
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText("or a # to select."));
+  s.SendKeys({"M-q"});
+  ASSERT_TRUE(s.WaitForText("Leave without saving this run's changes (Y/N) :"));
+  s.SendKeys({"y", "Enter"});
+  int status = -1;
+  ASSERT_TRUE(s.WaitForExit(status));
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(AnyLineHas(s, "Nothing was saved: HEBREW.FIL is as it was before this run")) << s.Capture();
+
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(ReadFileImage(file), original);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_FALSE(fs::exists(folder / "HEBREW.BAK"));
 }
 

@@ -199,9 +199,12 @@ TEST_P(ScreensOnTerminal, AreTheSameCellForCell) {
       for (int x = 0; x < 80; ++x) {
         const TermCell& got = shots[i].cells[y][x];
         const TermCell& want = reference[i].cells[y][x];
-        bool same = colour ? PcForeground(got) == PcForeground(want) && PcBackground(got) == PcBackground(want)
-                           : got.bold == (PcForeground(want) >= 8) && got.reverse == (PcBackground(want) > 0);
-        same = same && got.blink == want.blink;
+        if (!got.captured || !want.captured) continue;
+        // A blank shows no foreground (an erase may leave the default one).
+        const bool blank = got.glyph == " " && want.glyph == " ";
+        bool same = colour ? (blank || PcForeground(got) == PcForeground(want)) && PcBackground(got) == PcBackground(want)
+                           : (blank || got.bold == (PcForeground(want) >= 8)) && got.reverse == (PcBackground(want) > 0);
+        same = same && (blank || got.blink == want.blink);
         if (!same && ++differing <= 3) ADD_FAILURE() << "cell " << x + 1 << "," << y + 1;
       }
     }

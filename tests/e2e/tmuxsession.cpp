@@ -344,6 +344,7 @@ TermScreen ParseCapture(const std::string& escaped, int rows, int columns) {
       if (x < columns) {
         TermCell cell = pen;
         cell.glyph = escaped.substr(i, len);
+        cell.captured = true;
         screen[y][x] = cell;
       }
       ++x;

@@ -75,6 +75,9 @@ struct TermCell {
   std::string glyph = " ";  // UTF-8
   int fg = -1, bg = -1;
   bool bold = false, blink = false, reverse = false;
+  // In the capture: tmux leaves out the cells an erase filled, whatever
+  // their colour, so those are not known from it.
+  bool captured = false;
 };
 using TermScreen = std::vector<std::vector<TermCell>>;  // [row 0..24][column 0..79]
 

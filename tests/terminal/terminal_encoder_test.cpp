@@ -67,14 +67,16 @@ TEST(ScreenEncoder, OnlyChangedCellsWithTheCheapestMoves) {
   };
   const Case cases[] = {
       {"OneCell", [](Cells& c) { c.Put(10, 5, "x", 0x07); }, 11, 5, "\x1b[5;10Hx"},
-      {"CursorOnly", [](Cells&) {}, 3, 2, "\x1b[2;3H"},
+      {"CursorOnly", [](Cells&) {}, 3, 2, "\n\x1b[2C"},
+      {"OneLeftIsABackspace", [](Cells& c) { c.Put(10, 5, "x", 0x07); }, 10, 5, "\x1b[5;10Hx\b"},
+      {"UpAndBack", [](Cells& c) { c.Put(10, 5, "x", 0x07); }, 9, 4, "\x1b[5;10Hx\x1b[A\b\b"},
       {"TwoRunsOnARow", [](Cells& c) { c.Put(1, 1, "ab", 0x07); c.Put(10, 1, "cd", 0x07); }, 1, 1,
        "ab\x1b[7Ccd\r"},
       {"ShortGapResent", [](Cells& c) { c.Put(1, 1, "a", 0x07); c.Put(3, 1, "b", 0x07); }, 4, 1, "a b"},
       {"NextRowStart", [](Cells& c) { c.Put(80, 1, "a", 0x07); c.Put(1, 2, "b", 0x07); }, 2, 2,
        "\x1b[79Ca\r\nb"},
       {"DownTheColumn", [](Cells& c) { c.Put(40, 3, "a", 0x07); c.Put(41, 4, "b", 0x07); }, 42, 4,
-       "\x1b[3;40Ha\x1b[Bb"},
+       "\x1b[3;40Ha\nb"},
       {"ColourChangeNamesOnlyWhatChanged", [](Cells& c) { c.Put(1, 1, "a", 0x17); c.Put(2, 1, "b", 0x1E); }, 3, 1,
        "\x1b[44ma\x1b[93mb"},
   };
@@ -131,7 +133,108 @@ TEST(ScreenEncoder, TerminalsOwnStrings) {
   Sent s(caps);
   s.cells.Put(3, 2, "a", 0x0E);
   s.cells.Put(4, 2, "b", 0x06);
-  EXPECT_EQ(s.Next(1, 1), "<@82><b><f3>a<0><f3><g0>b<@0>");
+  // Down by a line feed and along by resending the blanks; back home by the
+  // terminal's own cursor address.
+  EXPECT_EQ(s.Next(1, 1), "\n  <b><f3>a<0><f3><g0>b<@0>");
+}
+
+// Blank runs are erased where the terminal can, and that is shorter, in the
+// background they are drawn in: the characters, the row's end, the screen's
+// end. A terminal without background-colour erase erases in its own default
+// background, which no PC colour is: blanks are sent there.
+TEST(ScreenEncoder, BlankRunsErased) {
+  TerminalCaps erasing = Xterm256();
+  erasing.eraseChars = erasing.eraseLine = erasing.eraseDown = erasing.backgroundErase = true;
+  TerminalCaps noBce = erasing;
+  noBce.backgroundErase = false;
+  TerminalCaps repeating = erasing;
+  repeating.repeat = true;
+  struct Case {
+    const char* name;
+    const TerminalCaps& caps;
+    void (*change)(Cells&);
+    std::string bytes;
+  };
+  const std::string ten(10, ' ');
+  const Case cases[] = {
+      {"RunInsideARow", erasing, [](Cells& c) { c.Put(1, 1, "abcdefghijkl", 0x07); }, "abcdefghijkl\r"},
+      {"ShortRunSent", erasing, [](Cells& c) { c.Put(1, 2, "ab    cd", 0x17); }, "\n\x1b[44mab    cd\x1b[H"},
+      {"LongRunErased", erasing, [](Cells& c) { c.Put(1, 2, "ab            cd", 0x17); },
+       "\n\x1b[44mab\x1b[12X\x1b[12Ccd\x1b[H"},
+      {"RowEnd", erasing, [](Cells& c) { c.Put(70, 3, "           ", 0x17); }, "\x1b[3;70H\x1b[44m\x1b[K\x1b[H"},
+      {"ScreenEnd", erasing, [](Cells& c) { c.Put(1, 20, std::string(80 * 6, ' '), 0x17); },
+       "\x1b[20H\x1b[44m\x1b[J\x1b[H"},
+      {"RepeatedCharacter", repeating, [](Cells& c) { c.Put(1, 2, "------|", 0x17); }, "\n\x1b[44m-\x1b[5b|\x1b[H"},
+      {"OnlyOneByteCharactersRepeated", repeating, [](Cells& c) { c.Put(1, 2, "\xcd\xcd\xcd|", 0x17); },
+       "\n\x1b[44m\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90|\x1b[H"},
+      {"BlanksRepeatedWhereMoreFollows", repeating, [](Cells& c) { c.Put(1, 2, "ab            cd", 0x17); },
+       "\n\x1b[44mab \x1b[11bcd\x1b[H"},
+      {"NoBceSendsBlanks", noBce, [](Cells& c) { c.Put(1, 2, "ab            cd", 0x17); },
+       "\n\x1b[44mab            cd\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    Sent s(c.caps);
+    // Row 1 shows "x" at its start, so the checks see the erases alone.
+    s.cells.Put(1, 1, "x", 0x07);
+    s.Next();
+    c.change(s.cells);
+    EXPECT_EQ(s.Next(), c.bytes) << c.name;
+  }
+}
+
+// A row whose cells moved one place along is moved by the terminal, on a
+// terminal as wide as the screen (else the cell pushed out would show).
+TEST(ScreenEncoder, RowMovedByInsertOrDelete) {
+  TerminalCaps caps = Xterm256();
+  caps.insertChars = caps.deleteChars = true;
+  struct Case {
+    const char* name;
+    int columns;
+    const char* before;
+    const char* after;
+    std::string bytes;  // the pushed-out or opened cells drawn again after the move
+  };
+  const Case cases[] = {
+      {"Insert", 80, "|abcdefghijkl   |", "|xabcdefghijkl  |", "\n\x1b[C\x1b[@x\x1b[14C| \x1b[H"},
+      {"Delete", 80, "|abcdefghijkl   |", "|bcdefghijkl    |", "\n\x1b[C\x1b[P\x1b[14C |\x1b[62C \x1b[H"},
+      {"InsertOnAWiderTerminalResends", 100, "|abcdefghijkl   |", "|xabcdefghijkl  |",
+       "\n|xabcdefghijkl\x1b[H"},
+      {"ShortChangeAsItIs", 80, "|abc|", "|xab|", "\n|xab\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    Sent s(caps);
+    s.encoder.SetTerminalColumns(c.columns);
+    s.cells.Put(1, 2, c.before, 0x07);
+    s.Next();
+    s.cells.Put(1, 2, c.after, 0x07);
+    EXPECT_EQ(s.Next(), c.bytes) << c.name;
+  }
+}
+
+// A screen cleared in one colour costs a few bytes, repainted whole or not.
+TEST(ScreenEncoder, ClearedScreenIsOneErase) {
+  TerminalCaps caps = Xterm256();
+  caps.eraseChars = caps.eraseLine = caps.eraseDown = caps.backgroundErase = true;
+  ScreenEncoder encoder(caps, 862);
+  Cells drawn(0x1F);
+  drawn.Put(1, 1, "Title", 0x4E);
+  drawn.Put(1, 25, "Keys", 0x70);
+  encoder.Update(drawn.b, 1, 1);
+  Cells blank(0x0F);
+  EXPECT_EQ(encoder.Update(blank.b, 1, 1), "\x1b[40m\x1b[J");
+  encoder.Invalidate();
+  EXPECT_EQ(encoder.Update(blank.b, 1, 1), "\x1b[0m\x1b[H\x1b[2J\x1b[97;40m\x1b[J");
+  EXPECT_EQ(encoder.ClearToDefault(), "\x1b[0m\x1b[H\x1b[2J");
+}
+
+// The colour parameters the description gave are the ones sent.
+TEST(ScreenEncoder, ColourParametersOfTheTerminal) {
+  TerminalCaps caps = Xterm256();
+  caps.fgSgr[12] = "38;5;12";
+  caps.bgSgr[1] = "48;2;170;0;0";
+  Sent s(caps);
+  s.cells.Put(1, 1, "a", 0x49);  // light blue on red
+  EXPECT_EQ(s.Next(2, 1), "\x1b[38;5;12;48;2;170;0;0ma");
 }
 
 TEST(ScreenEncoder, InvalidateRepaintsWholeOnce) {
