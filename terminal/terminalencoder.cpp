@@ -267,9 +267,28 @@ void ScreenEncoder::MoveTo(std::string& out, int x, int y, const Byte* cells) {
   ty_ = y;
 }
 
+int ScreenEncoder::SgrCost(const Pen& from, const Pen& to) const {
+  if (!caps_.ansiSgr || from == to) return 0;
+  int cost = 3, params = 0;
+  auto add = [&cost, &params](std::size_t length) {
+    cost += static_cast<int>(length) + (params++ > 0 ? 1 : 0);
+  };
+  Pen at = from;
+  if (((at.bold && !to.bold) || (at.blink && !to.blink) || (at.reverse && !to.reverse)) && !caps_.sgrOff) {
+    add(1);
+    at = Pen{};
+  }
+  if (at.bold != to.bold) add(to.bold ? 1 : 2);
+  if (at.blink != to.blink) add(to.blink ? 1 : 2);
+  if (at.reverse != to.reverse) add(to.reverse ? 1 : 2);
+  if (at.fg != to.fg) add(to.fg < 0 ? 2 : caps_.fgSgr[static_cast<std::size_t>(to.fg)].size());
+  if (at.bg != to.bg) add(to.bg < 0 ? 2 : caps_.bgSgr[static_cast<std::size_t>(to.bg)].size());
+  return cost;
+}
+
 void ScreenEncoder::EraseWith(std::string& out, int x, int y, Byte attr, const char* sequence, int count) {
   MoveTo(out, x, y, nullptr);
-  SetPen(out, pens_[attr]);
+  if (!(Erasable(pen_) && SameBlank(pen_, pens_[attr]))) SetPen(out, pens_[attr]);
   out += "\x1b[";
   if (count > 1) AppendNumber(out, count);
   out += sequence;
@@ -312,8 +331,9 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
       }
       // The run of blanks in this pen from here, and the last
       // changed cell in it.
+      // (Blanks in any pen that erases them alike are one run.)
       int end = x, last = x;
-      while (end < ScreenColumns && blank_[row[end * 2]] && pens_[row[end * 2 + 1]] == pen) {
+      while (end < ScreenColumns && blank_[row[end * 2]] && SameBlank(pens_[row[end * 2 + 1]], pen)) {
         if (full || row[end * 2] != was[end * 2] || row[end * 2 + 1] != was[end * 2 + 1]) last = end;
         ++end;
       }
@@ -329,7 +349,16 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
       if (caps_.eraseChars) eraseCost = CsiCost(count) + past;
       if (end == ScreenColumns && caps_.eraseLine && 3 + past <= eraseCost) eraseCost = 3 + past, sequence = "K";
       const int repeated = RepeatRun(row, was, x, full);
-      const int sendCost = repeated > 0 && repeated + 1 >= count ? 1 + CsiCost(count - 1) : count;
+      int sendCost = repeated > 0 && repeated + 1 >= count ? 1 + CsiCost(count - 1) : count;
+      // Sending the blanks changes the pen to theirs, and from theirs for
+      // a changed cell right after them; an erase with the current pen
+      // leaves it as it is.
+      if (Erasable(pen_) && SameBlank(pen_, pen) && !(pen_ == pen)) {
+        sendCost += SgrCost(pen_, pen);
+        const int next = end * 2;
+        if (end < ScreenColumns && (full || row[next] != was[next] || row[next + 1] != was[next + 1]))
+          sendCost += SgrCost(pen, pens_[row[next + 1]]) - SgrCost(pen_, pens_[row[next + 1]]);
+      }
       if (eraseCost < sendCost) {
         EraseWith(out, x, y, row[o + 1], sequence, *sequence == 'K' ? 1 : count);
         x = *sequence == 'K' ? ScreenColumns : last;
