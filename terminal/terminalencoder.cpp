@@ -427,6 +427,65 @@ void ScreenEncoder::ShiftRow(std::string& out, const Byte* cells, int y) {
   std::memcpy(was, moved, RowBytes);
 }
 
+bool ScreenEncoder::EncodeRowInTwoPasses(std::string& out, const Byte* cells, int y, int blankFrom) {
+  constexpr int RowBytes = ScreenColumns * 2;
+  const Byte* row = cells + y * RowBytes;
+  Byte* was = shown_ + y * RowBytes;
+  auto changed = [row, was](int i) { return row[i * 2] != was[i * 2] || row[i * 2 + 1] != was[i * 2 + 1]; };
+  // The runs of changed cells in one attribute, in order.
+  struct Run {
+    int from, to;
+  };
+  Run runs[ScreenColumns];
+  int count = 0;
+  for (int x = 0; x < ScreenColumns; ++x) {
+    if (!changed(x)) continue;
+    if (count > 0 && runs[count - 1].to == x - 1 && row[x * 2 + 1] == row[runs[count - 1].to * 2 + 1])
+      runs[count - 1].to = x;
+    else
+      runs[count++] = {x, x};
+  }
+  if (count < 3) return false;
+  // Runs between two in one other attribute are left for a second pass
+  // that draws them together, where changing the pen to theirs and back
+  // for each costs more than passing over them and coming back: the
+  // second pass changes the pen once and back once, and moves from run to
+  // run.
+  bool deferred[ScreenColumns] = {};
+  int gain = -5, deferredRuns = 0, back = 0;
+  for (int i = 1; i + 1 < count; ++i) {
+    const Run &a = runs[i - 1], &b = runs[i], &c = runs[i + 1];
+    const Byte attrA = row[a.from * 2 + 1], attrB = row[b.from * 2 + 1];
+    if (a.to + 1 != b.from || b.to + 1 != c.from || row[c.from * 2 + 1] != attrA) continue;
+    // (Not the last column, where the cursor may be past the row, nor the
+    // blank end of the screen that an erase may take.)
+    if (b.to >= ScreenColumns - 1 || y * ScreenColumns + b.to >= blankFrom) continue;
+    const Pen &penA = pens_[attrA], &penB = pens_[attrB];
+    if (penA == penB) continue;
+    const int there = SgrCost(penA, penB);
+    back = SgrCost(penB, penA);
+    if (deferredRuns == 0) gain -= there;
+    gain += there + back - CsiCost(b.to - b.from + 1) - CsiCost(c.to - c.from + 1);
+    for (int x = b.from; x <= b.to; ++x) deferred[x] = true;
+    ++deferredRuns;
+    ++i;  // c stays in the first pass
+  }
+  if (deferredRuns < 2 || gain - back <= 0) return false;
+  // First pass: the deferred cells count as shown; second: only they differ.
+  Byte saved[RowBytes];
+  std::memcpy(saved, was, RowBytes);
+  for (int x = 0; x < ScreenColumns; ++x) {
+    if (deferred[x]) std::memcpy(was + x * 2, row + x * 2, 2);
+  }
+  EncodeRow(out, cells, y, false, blankFrom);
+  std::memcpy(was, row, RowBytes);
+  for (int x = 0; x < ScreenColumns; ++x) {
+    if (deferred[x]) std::memcpy(was + x * 2, saved + x * 2, 2);
+  }
+  EncodeRow(out, cells, y, false, blankFrom);
+  return true;
+}
+
 std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
   std::string out;
   out.reserve(valid_ ? 1024 : 8192);
@@ -452,7 +511,7 @@ std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
     // Most rows of an update are unchanged: passed over whole.
     if (!full && std::memcmp(cells + y * RowBytes, shown_ + y * RowBytes, RowBytes) == 0) continue;
     if (!full) ShiftRow(out, cells, y);
-    EncodeRow(out, cells, y, full, blankFrom);
+    if (full || !EncodeRowInTwoPasses(out, cells, y, blankFrom)) EncodeRow(out, cells, y, full, blankFrom);
   }
   std::memcpy(shown_, cells, VisibleBytes);
   valid_ = true;

@@ -113,6 +113,9 @@ class ScreenEncoder {
   // blank: the current one where it does, which saves changing it twice.
   void EraseWith(std::string& out, int x, int y, Byte attr, const char* sequence, int count);
   void EncodeRow(std::string& out, const Byte* cells, int y, bool full, int blankFrom);
+  // Encodes a changed row in two passes where that saves changing the pen
+  // back and forth (false: left to EncodeRow alone).
+  bool EncodeRowInTwoPasses(std::string& out, const Byte* cells, int y, int blankFrom);
   // Where a row's change is its cells moved one place along, the terminal
   // moves them (inserting or deleting a character) and shown_ follows.
   void ShiftRow(std::string& out, const Byte* cells, int y);
