@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int VisibleBytes = ScreenColumns * ScreenRows * 2;
-
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
