@@ -431,19 +431,37 @@ bool ScreenEncoder::EncodeRowInTwoPasses(std::string& out, const Byte* cells, in
   constexpr int RowBytes = ScreenColumns * 2;
   const Byte* row = cells + y * RowBytes;
   Byte* was = shown_ + y * RowBytes;
-  auto changed = [row, was](int i) { return row[i * 2] != was[i * 2] || row[i * 2 + 1] != was[i * 2 + 1]; };
-  // The runs of changed cells in one attribute, in order.
+  // The runs of changed cells in one attribute, in order; four unchanged
+  // cells are passed over at a time.
   struct Run {
     int from, to;
   };
   Run runs[ScreenColumns];
-  int count = 0;
-  for (int x = 0; x < ScreenColumns; ++x) {
-    if (!changed(x)) continue;
-    if (count > 0 && runs[count - 1].to == x - 1 && row[x * 2 + 1] == row[runs[count - 1].to * 2 + 1])
-      runs[count - 1].to = x;
-    else
-      runs[count++] = {x, x};
+  int count = 0, lastTo = -2;
+  Byte lastAttr = 0;
+  for (int x = 0; x < ScreenColumns;) {
+    std::uint64_t now8, then8;
+    if (x + 4 <= ScreenColumns) {
+      std::memcpy(&now8, row + x * 2, 8);
+      std::memcpy(&then8, was + x * 2, 8);
+      if (now8 == then8) {
+        x += 4;
+        continue;
+      }
+    }
+    for (const int end = x + 4 < ScreenColumns ? x + 4 : ScreenColumns; x < end; ++x) {
+      std::uint16_t now, then;
+      std::memcpy(&now, row + x * 2, 2);
+      std::memcpy(&then, was + x * 2, 2);
+      if (now == then) continue;
+      const Byte attr = row[x * 2 + 1];
+      if (x == lastTo + 1 && attr == lastAttr)
+        runs[count - 1].to = x;
+      else
+        runs[count++] = {x, x};
+      lastTo = x;
+      lastAttr = attr;
+    }
   }
   if (count < 3) return false;
   // Runs between two in one other attribute are left for a second pass
