@@ -320,7 +320,19 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
   int sendUntil = -1;  // the blanks up to this cell are sent as they are
   for (int x = 0; x < ScreenColumns; ++x) {
     const int o = x * 2;
-    if (!full && row[o] == was[o] && row[o + 1] == was[o + 1]) continue;
+    if (!full) {
+      // Four unchanged cells passed over at once.
+      std::uint64_t now8, then8;
+      if (x + 4 <= ScreenColumns) {
+        std::memcpy(&now8, row + o, 8);
+        std::memcpy(&then8, was + o, 8);
+        if (now8 == then8) {
+          x += 3;
+          continue;
+        }
+      }
+      if (row[o] == was[o] && row[o + 1] == was[o + 1]) continue;
+    }
     const Pen& pen = pens_[row[o + 1]];
     if (erasing && x > sendUntil && blank_[row[o]] && Erasable(pen)) {
       if (caps_.eraseDown && y * ScreenColumns + x >= blankFrom) {
@@ -373,7 +385,8 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
     }
     Put(out, row[o]);
     // The same cell again after it: repeated.
-    const int repeated = caps_.repeat && x < ScreenColumns - 3 && row[o + 2] == row[o] && row[o + 3] == row[o + 1]
+    const int repeated = caps_.repeat && x < ScreenColumns - 3 && row[o + 2] == row[o] && row[o + 3] == row[o + 1] &&
+                                 glyphs_[row[o]].size == 1
                              ? RepeatRun(row, was, x, full)
                              : 0;
     if (repeated > 0) {
