@@ -171,20 +171,31 @@ struct CountRow {
   int kind;  // 0 the floor, 1 the whole-read call, 2 the call of the input
 };
 
+// One loop for each kind, so that each row counts its own call and nothing of
+// the others'; the input's call is the one TerminalInput makes, inline.
+template <int Kind>
 [[gnu::noinline]] std::size_t CountLoop(const CountRow& row) {
   const KeyTable& table = Table();
   std::vector<DecodedKey> out(16);
   PasteState paste;
   std::size_t sum = 0;
   for (int i = 0; i < CountRuns; ++i) {
-    if (row.kind == 0) sum += PlainCompareOnce(row.bytes, out.data());
-    if (row.kind == 1) sum += DecodeReadOnce(row.bytes, table);
+    if constexpr (Kind == 0) sum += PlainCompareOnce(row.bytes, out.data());
+    if constexpr (Kind == 1) sum += DecodeReadOnce(row.bytes, table);
 #ifndef DRILL_KEYS_BEFORE
-    if (row.kind == 2) sum += DecodeKeysInto(row.bytes, 0, table, 862, paste, out.data()).keys;
+    if constexpr (Kind == 2) sum += DecodeKeysInto(row.bytes, 0, table, 862, paste, out.data()).keys;
 #endif
     benchmark::DoNotOptimize(out.data());
   }
   return sum;
+}
+
+std::size_t CountLoopOf(const CountRow& row) {
+  switch (row.kind) {
+    case 0: return CountLoop<0>(row);
+    case 1: return CountLoop<1>(row);
+    default: return CountLoop<2>(row);
+  }
 }
 
 }  // namespace
@@ -200,7 +211,7 @@ int main(int argc, char** argv) {
     std::string_view name = std::string_view(argv[1]).substr(8);
     Table();  // built outside the count
     for (const CountRow& row : rows) {
-      if (name == row.name) return CountLoop(row) == 0 ? 1 : 0;
+      if (name == row.name) return CountLoopOf(row) == 0 ? 1 : 0;
     }
     return 2;
   }

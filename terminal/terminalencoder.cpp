@@ -267,9 +267,28 @@ void ScreenEncoder::MoveTo(std::string& out, int x, int y, const Byte* cells) {
   ty_ = y;
 }
 
+int ScreenEncoder::SgrCost(const Pen& from, const Pen& to) const {
+  if (!caps_.ansiSgr || from == to) return 0;
+  int cost = 3, params = 0;
+  auto add = [&cost, &params](std::size_t length) {
+    cost += static_cast<int>(length) + (params++ > 0 ? 1 : 0);
+  };
+  Pen at = from;
+  if (((at.bold && !to.bold) || (at.blink && !to.blink) || (at.reverse && !to.reverse)) && !caps_.sgrOff) {
+    add(1);
+    at = Pen{};
+  }
+  if (at.bold != to.bold) add(to.bold ? 1 : 2);
+  if (at.blink != to.blink) add(to.blink ? 1 : 2);
+  if (at.reverse != to.reverse) add(to.reverse ? 1 : 2);
+  if (at.fg != to.fg) add(to.fg < 0 ? 2 : caps_.fgSgr[static_cast<std::size_t>(to.fg)].size());
+  if (at.bg != to.bg) add(to.bg < 0 ? 2 : caps_.bgSgr[static_cast<std::size_t>(to.bg)].size());
+  return cost;
+}
+
 void ScreenEncoder::EraseWith(std::string& out, int x, int y, Byte attr, const char* sequence, int count) {
   MoveTo(out, x, y, nullptr);
-  SetPen(out, pens_[attr]);
+  if (!(Erasable(pen_) && SameBlank(pen_, pens_[attr]))) SetPen(out, pens_[attr]);
   out += "\x1b[";
   if (count > 1) AppendNumber(out, count);
   out += sequence;
@@ -301,7 +320,19 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
   int sendUntil = -1;  // the blanks up to this cell are sent as they are
   for (int x = 0; x < ScreenColumns; ++x) {
     const int o = x * 2;
-    if (!full && row[o] == was[o] && row[o + 1] == was[o + 1]) continue;
+    if (!full) {
+      // Four unchanged cells passed over at once.
+      std::uint64_t now8, then8;
+      if (x + 4 <= ScreenColumns) {
+        std::memcpy(&now8, row + o, 8);
+        std::memcpy(&then8, was + o, 8);
+        if (now8 == then8) {
+          x += 3;
+          continue;
+        }
+      }
+      if (row[o] == was[o] && row[o + 1] == was[o + 1]) continue;
+    }
     const Pen& pen = pens_[row[o + 1]];
     if (erasing && x > sendUntil && blank_[row[o]] && Erasable(pen)) {
       if (caps_.eraseDown && y * ScreenColumns + x >= blankFrom) {
@@ -312,8 +343,9 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
       }
       // The run of blanks in this pen from here, and the last
       // changed cell in it.
+      // (Blanks in any pen that erases them alike are one run.)
       int end = x, last = x;
-      while (end < ScreenColumns && blank_[row[end * 2]] && pens_[row[end * 2 + 1]] == pen) {
+      while (end < ScreenColumns && blank_[row[end * 2]] && SameBlank(pens_[row[end * 2 + 1]], pen)) {
         if (full || row[end * 2] != was[end * 2] || row[end * 2 + 1] != was[end * 2 + 1]) last = end;
         ++end;
       }
@@ -329,7 +361,16 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
       if (caps_.eraseChars) eraseCost = CsiCost(count) + past;
       if (end == ScreenColumns && caps_.eraseLine && 3 + past <= eraseCost) eraseCost = 3 + past, sequence = "K";
       const int repeated = RepeatRun(row, was, x, full);
-      const int sendCost = repeated > 0 && repeated + 1 >= count ? 1 + CsiCost(count - 1) : count;
+      int sendCost = repeated > 0 && repeated + 1 >= count ? 1 + CsiCost(count - 1) : count;
+      // Sending the blanks changes the pen to theirs, and from theirs for
+      // a changed cell right after them; an erase with the current pen
+      // leaves it as it is.
+      if (Erasable(pen_) && SameBlank(pen_, pen) && !(pen_ == pen)) {
+        sendCost += SgrCost(pen_, pen);
+        const int next = end * 2;
+        if (end < ScreenColumns && (full || row[next] != was[next] || row[next + 1] != was[next + 1]))
+          sendCost += SgrCost(pen, pens_[row[next + 1]]) - SgrCost(pen_, pens_[row[next + 1]]);
+      }
       if (eraseCost < sendCost) {
         EraseWith(out, x, y, row[o + 1], sequence, *sequence == 'K' ? 1 : count);
         x = *sequence == 'K' ? ScreenColumns : last;
@@ -344,7 +385,8 @@ void ScreenEncoder::EncodeRow(std::string& out, const Byte* cells, int y, bool f
     }
     Put(out, row[o]);
     // The same cell again after it: repeated.
-    const int repeated = caps_.repeat && x < ScreenColumns - 3 && row[o + 2] == row[o] && row[o + 3] == row[o + 1]
+    const int repeated = caps_.repeat && x < ScreenColumns - 3 && row[o + 2] == row[o] && row[o + 3] == row[o + 1] &&
+                                 glyphs_[row[o]].size == 1
                              ? RepeatRun(row, was, x, full)
                              : 0;
     if (repeated > 0) {
@@ -398,6 +440,83 @@ void ScreenEncoder::ShiftRow(std::string& out, const Byte* cells, int y) {
   std::memcpy(was, moved, RowBytes);
 }
 
+bool ScreenEncoder::EncodeRowInTwoPasses(std::string& out, const Byte* cells, int y, int blankFrom) {
+  constexpr int RowBytes = ScreenColumns * 2;
+  const Byte* row = cells + y * RowBytes;
+  Byte* was = shown_ + y * RowBytes;
+  // The runs of changed cells in one attribute, in order; four unchanged
+  // cells are passed over at a time.
+  struct Run {
+    int from, to;
+  };
+  Run runs[ScreenColumns];
+  int count = 0, lastTo = -2;
+  Byte lastAttr = 0;
+  for (int x = 0; x < ScreenColumns;) {
+    std::uint64_t now8, then8;
+    if (x + 4 <= ScreenColumns) {
+      std::memcpy(&now8, row + x * 2, 8);
+      std::memcpy(&then8, was + x * 2, 8);
+      if (now8 == then8) {
+        x += 4;
+        continue;
+      }
+    }
+    for (const int end = x + 4 < ScreenColumns ? x + 4 : ScreenColumns; x < end; ++x) {
+      std::uint16_t now, then;
+      std::memcpy(&now, row + x * 2, 2);
+      std::memcpy(&then, was + x * 2, 2);
+      if (now == then) continue;
+      const Byte attr = row[x * 2 + 1];
+      if (x == lastTo + 1 && attr == lastAttr)
+        runs[count - 1].to = x;
+      else
+        runs[count++] = {x, x};
+      lastTo = x;
+      lastAttr = attr;
+    }
+  }
+  if (count < 3) return false;
+  // Runs between two in one other attribute are left for a second pass
+  // that draws them together, where changing the pen to theirs and back
+  // for each costs more than passing over them and coming back: the
+  // second pass changes the pen once and back once, and moves from run to
+  // run.
+  bool deferred[ScreenColumns] = {};
+  int gain = -5, deferredRuns = 0, back = 0;
+  for (int i = 1; i + 1 < count; ++i) {
+    const Run &a = runs[i - 1], &b = runs[i], &c = runs[i + 1];
+    const Byte attrA = row[a.from * 2 + 1], attrB = row[b.from * 2 + 1];
+    if (a.to + 1 != b.from || b.to + 1 != c.from || row[c.from * 2 + 1] != attrA) continue;
+    // (Not the last column, where the cursor may be past the row, nor the
+    // blank end of the screen that an erase may take.)
+    if (b.to >= ScreenColumns - 1 || y * ScreenColumns + b.to >= blankFrom) continue;
+    const Pen &penA = pens_[attrA], &penB = pens_[attrB];
+    if (penA == penB) continue;
+    const int there = SgrCost(penA, penB);
+    back = SgrCost(penB, penA);
+    if (deferredRuns == 0) gain -= there;
+    gain += there + back - CsiCost(b.to - b.from + 1) - CsiCost(c.to - c.from + 1);
+    for (int x = b.from; x <= b.to; ++x) deferred[x] = true;
+    ++deferredRuns;
+    ++i;  // c stays in the first pass
+  }
+  if (deferredRuns < 2 || gain - back <= 0) return false;
+  // First pass: the deferred cells count as shown; second: only they differ.
+  Byte saved[RowBytes];
+  std::memcpy(saved, was, RowBytes);
+  for (int x = 0; x < ScreenColumns; ++x) {
+    if (deferred[x]) std::memcpy(was + x * 2, row + x * 2, 2);
+  }
+  EncodeRow(out, cells, y, false, blankFrom);
+  std::memcpy(was, row, RowBytes);
+  for (int x = 0; x < ScreenColumns; ++x) {
+    if (deferred[x]) std::memcpy(was + x * 2, saved + x * 2, 2);
+  }
+  EncodeRow(out, cells, y, false, blankFrom);
+  return true;
+}
+
 std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
   std::string out;
   out.reserve(valid_ ? 1024 : 8192);
@@ -423,7 +542,7 @@ std::string ScreenEncoder::Update(const Byte* cells, int cursorX, int cursorY) {
     // Most rows of an update are unchanged: passed over whole.
     if (!full && std::memcmp(cells + y * RowBytes, shown_ + y * RowBytes, RowBytes) == 0) continue;
     if (!full) ShiftRow(out, cells, y);
-    EncodeRow(out, cells, y, full, blankFrom);
+    if (full || !EncodeRowInTwoPasses(out, cells, y, blankFrom)) EncodeRow(out, cells, y, full, blankFrom);
   }
   std::memcpy(shown_, cells, VisibleBytes);
   valid_ = true;

@@ -104,9 +104,18 @@ class ScreenEncoder {
   void Reset(std::string& out);
   // An erase made with the pen shows the blanks of cells drawn with it.
   bool Erasable(const Pen& pen) const { return !pen.reverse && (caps_.backgroundErase || pen.bg < 0); }
-  // Erases from x, y (the cursor moved there) with a pen that shows attr's blank.
+  // Two pens show the same blank: an erase with either fills a cell alike.
+  static bool SameBlank(const Pen& a, const Pen& b) { return a.bg == b.bg && !a.reverse && !b.reverse; }
+  // The bytes of the SGR that changes the pen from one to the other (ECMA-48
+  // terminals; 0 for the others, whose strings are not weighed).
+  int SgrCost(const Pen& from, const Pen& to) const;
+  // Erases from x, y (the cursor moved there) with a pen that shows attr's
+  // blank: the current one where it does, which saves changing it twice.
   void EraseWith(std::string& out, int x, int y, Byte attr, const char* sequence, int count);
   void EncodeRow(std::string& out, const Byte* cells, int y, bool full, int blankFrom);
+  // Encodes a changed row in two passes where that saves changing the pen
+  // back and forth (false: left to EncodeRow alone).
+  bool EncodeRowInTwoPasses(std::string& out, const Byte* cells, int y, int blankFrom);
   // Where a row's change is its cells moved one place along, the terminal
   // moves them (inserting or deleting a character) and shown_ follows.
   void ShiftRow(std::string& out, const Byte* cells, int y);

@@ -457,7 +457,7 @@ KeyTable::KeyTable() : nodes_(1) {
 }
 
 void KeyTable::Add(std::string_view bytes, RawKey key) {
-  remembering_ = false;
+  longest_ = 0;
   Insert(bytes, Entry::Key, key);
 }
 
@@ -534,11 +534,8 @@ DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& ta
   return d;
 }
 
-namespace {
-
-// Every key form, pastes and sequences not complete included.
-[[gnu::noinline]] DecodedCount DecodeAll(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
-                                         PasteState& paste, DecodedKey* room) {
+DecodedCount DecodeEveryKeyInto(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
+                                PasteState& paste, DecodedKey* room) {
   KeyOut out{room};
   std::size_t used = 0;
   while (used < bytes.size()) {
@@ -548,27 +545,6 @@ namespace {
   }
   if (paste.inPaste && elapsedMs >= PasteIdleMs) paste = PasteState{};
   return {used, out.count};
-}
-
-}  // namespace
-
-DecodedCount DecodeKeysInto(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
-                            PasteState& paste, DecodedKey* room) {
-  // Most reads are one key: a character, or a sequence the table remembers
-  // whole. Those cost little more than a comparison of their bytes.
-  if (!paste.inPaste && bytes.size() - 1 < 8) {
-    unsigned char c = static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 1 && c >= 0x20 && c < 0x7F) {
-      room[0] = {{c, 0}};
-      return {1, 1};
-    }
-    RawKey key;
-    if (c == Esc && table.WholeRead(bytes.data(), bytes.size(), key)) {
-      room[0] = {key};
-      return {bytes.size(), 1};
-    }
-  }
-  return DecodeAll(bytes, elapsedMs, table, codePage, paste, room);
 }
 
 void KeyTable::RememberWholeReads() {
@@ -585,6 +561,8 @@ void KeyTable::RememberWholeReads() {
         todo.push_back({nodes_[at].next[slot], bytes + static_cast<char>(slot == 1 ? 27 : slot + 0x1E)});
     }
   }
+  // The printable characters, which most reads are.
+  for (int c = 0x20; c < 0x7F; ++c) reads.push_back(std::string(1, static_cast<char>(c)));
   // The standard forms, plain and with the modifiers xterm sends.
   for (const char* final : {"A", "B", "C", "D", "H", "F", "P", "Q", "R", "S"}) {
     reads.push_back(std::string("\x1b[") + final);
@@ -603,24 +581,26 @@ void KeyTable::RememberWholeReads() {
   }
   // What the decoder makes of each, kept where it is one key whatever the
   // time: the read decodes whole, waits for nothing and starts no paste.
-  remembered_.assign(RememberedSlots, Remembered{});
-  remembering_ = false;  // the decodes below are the decoder's own
+  remembered_.assign(1, Remembered{});
+  Remembered& slots = remembered_[0];
+  longest_ = 0;  // the decodes below are the decoder's own
   DecodedKey room[8];
   std::size_t count = 0;
   for (const std::string& r : reads) {
     if (r.size() > 8) continue;
     PasteState paste;
-    DecodedCount d = DecodeAll(r, 0, *this, 437, paste, room);
+    DecodedCount d = DecodeEveryKeyInto(r, 0, *this, 437, paste, room);
     // (Characters of the code page stay out: the table knows no code page.)
     if (d.used != r.size() || d.keys != 1 || paste.inPaste || room[0].key.ch >= 0x80) continue;
     std::uint64_t bytes = Pack(r.data(), r.size());
-    std::size_t i = Hash(bytes, r.size());
-    while (remembered_[i].length != 0 && !(remembered_[i].bytes == bytes && remembered_[i].length == r.size()))
+    std::size_t i = Hash(bytes);
+    while (slots.reads[i].length != 0 && !(slots.bytes[i] == bytes && slots.reads[i].length == r.size()))
       i = (i + 1) % RememberedSlots;
-    remembered_[i] = {bytes, static_cast<std::uint8_t>(r.size()), room[0].key};
+    slots.bytes[i] = bytes;
+    slots.reads[i] = {static_cast<std::uint8_t>(r.size()), room[0].key};
     if (++count == RememberedSlots / 2) break;
   }
-  remembering_ = true;
+  longest_ = 8;
 }
 
 bool DecodeTypedChar(char32_t ch, int codePage, RawKey& key) {

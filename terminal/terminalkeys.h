@@ -37,18 +37,19 @@ class KeyTable {
   // decoder gives it: such a read then costs one probe of a small hash.
   // Called once the entries are all added; Add forgets it.
   void RememberWholeReads();
-  // The remembered key of the n bytes at p (n 1..8), if any.
+  // The remembered key of the n bytes at p, if any.
   bool WholeRead(const char* p, std::size_t n, RawKey& key) const {
-    if (!remembering_) return false;
+    // (Not remembering, the longest is 0: nothing passes.)
+    if (n - 1 >= longest_) return false;
     const std::uint64_t bytes = Pack(p, n);
-    for (std::size_t i = Hash(bytes, n);; i = (i + 1) % RememberedSlots) {
-      const Remembered& r = remembered_[i];
-      if (r.length == 0) return false;
-      if (r.bytes == bytes && r.length == n) {
-        key = r.key;
-        return true;
-      }
+    const Remembered& r = remembered_[0];
+    std::size_t i = Hash(bytes);
+    while (r.bytes[i] != bytes || r.reads[i].length != static_cast<std::uint8_t>(n)) {
+      if (r.reads[i].length == 0) return false;
+      i = (i + 1) % RememberedSlots;
     }
+    key = r.reads[i].key;
+    return true;
   }
 
   enum class Match { None, Prefix, Full, PasteStart };
@@ -110,16 +111,22 @@ class KeyTable {
     return static_cast<unsigned char>(p[0]);
   }
   static constexpr std::size_t RememberedSlots = 2048;  // at most half of them used
-  static std::size_t Hash(std::uint64_t bytes, std::size_t n) {
-    return static_cast<std::size_t>(((bytes + n) * 0x9E3779B97F4A7C15ull) >> 53);
+  // (Reads of other lengths that pack alike only share a slot chain.)
+  static std::size_t Hash(std::uint64_t bytes) {
+    return static_cast<std::size_t>((bytes * 0x9E3779B97F4A7C15ull) >> 53);
   }
+  // The slots apart from what they hold, so that a probe indexes both
+  // arrays with its slot number.
   struct Remembered {
-    std::uint64_t bytes = 0;
-    std::uint8_t length = 0;  // 0: a free slot
-    RawKey key;
+    std::uint64_t bytes[RememberedSlots] = {};
+    struct Read {
+      std::uint8_t length = 0;  // 0: a free slot
+      RawKey key;
+      std::uint8_t unused = 0;
+    } reads[RememberedSlots];
   };
-  std::vector<Remembered> remembered_;  // RememberedSlots of them
-  bool remembering_ = false;
+  std::vector<Remembered> remembered_;  // one, once reads are remembered
+  std::size_t longest_ = 0;  // of the reads remembered (at most 8); 0 while none are
 };
 // The terminfo names of the key strings and the PC reports they stand for.
 struct KeyCap {
@@ -161,8 +168,21 @@ struct DecodedCount {
   std::size_t used;  // bytes
   std::size_t keys;  // keys written
 };
-DecodedCount DecodeKeysInto(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
-                            PasteState& paste, DecodedKey* room);
+// Every key form, pastes and sequences not complete included.
+DecodedCount DecodeEveryKeyInto(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
+                                PasteState& paste, DecodedKey* room);
+// Most reads are one key, a character or a sequence the table remembers
+// whole: those cost one probe, inline in the caller, little more than a
+// comparison of their bytes.
+inline DecodedCount DecodeKeysInto(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage,
+                                   PasteState& paste, DecodedKey* room) {
+  RawKey key;
+  if (!paste.inPaste && table.WholeRead(bytes.data(), bytes.size(), key)) {
+    room[0] = {key};
+    return {bytes.size(), 1};
+  }
+  return DecodeEveryKeyInto(bytes, elapsedMs, table, codePage, paste, room);
+}
 // The same, outside a paste.
 DecodedKeys DecodeKeys(std::string_view bytes, int elapsedMs, const KeyTable& table, int codePage);
 

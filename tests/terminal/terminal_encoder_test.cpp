@@ -171,6 +171,15 @@ TEST(ScreenEncoder, BlankRunsErased) {
        "\n\x1b[44mab \x1b[11bcd\x1b[H"},
       {"NoBceSendsBlanks", noBce, [](Cells& c) { c.Put(1, 2, "ab            cd", 0x17); },
        "\n\x1b[44mab            cd\x1b[H"},
+      // Blanks in another foreground on the same background: erased with
+      // the pen as it is, which is then not changed there and back.
+      {"ErasedInTheCurrentPen", erasing,
+       [](Cells& c) {
+         c.Put(1, 2, "ab", 0x1F);
+         c.Put(3, 2, "     ", 0x17);
+         c.Put(8, 2, "cd", 0x1F);
+       },
+       "\n\x1b[97;44mab\x1b[5X\x1b[5Ccd\x1b[H"},
   };
   for (const Case& c : cases) {
     Sent s(c.caps);
@@ -180,6 +189,24 @@ TEST(ScreenEncoder, BlankRunsErased) {
     c.change(s.cells);
     EXPECT_EQ(s.Next(), c.bytes) << c.name;
   }
+}
+
+// A row whose runs alternate between two pens (a key bar's labels between
+// its frame lines) is drawn in two passes, each pen set once; runs that
+// alternate too seldom are drawn in one.
+TEST(ScreenEncoder, AlternatingPensInTwoPasses) {
+  Sent s(Xterm256());
+  s.cells.Put(1, 2, "|", 0x07);
+  for (int i = 0; i < 3; ++i) {
+    s.cells.Put(2 + i * 3, 2, "Ab", 0x1F);
+    s.cells.Put(4 + i * 3, 2, "|", 0x07);
+  }
+  EXPECT_EQ(s.Next(), "\n|\x1b[2C|\x1b[2C|\x1b[2C|\r|\x1b[97;44mAb\x1b[CAb\x1b[CAb\x1b[H");
+  Sent once(Xterm256());
+  once.cells.Put(1, 2, "|", 0x07);
+  once.cells.Put(2, 2, "Ab", 0x1F);
+  once.cells.Put(4, 2, "|", 0x07);
+  EXPECT_EQ(once.Next(), "\n|\x1b[97;44mAb\x1b[37;40m|\x1b[H");
 }
 
 // A row whose cells moved one place along is moved by the terminal, on a
