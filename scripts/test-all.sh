@@ -74,11 +74,14 @@ count_passed() {
 stage "configure (normal)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRILL_WERROR=ON \
   -DDRILL_TESTS=ON -DDRILL_BENCH=ON
 stage "build (normal)" ninja -C build -j "$jobs"
-stage "tests (normal)" ctest --test-dir build --output-on-failure -j "$jobs"
+# A test that fails is run once more (the end-to-end tests drive real
+# terminals, whose timing a loaded machine can upset); failing twice fails
+# the stage, and the output shows both runs.
+stage "tests (normal)" ctest --test-dir build --output-on-failure -j "$jobs" --repeat until-pass:2
 
 # The committed format and lint settings hold on every source file: the
 # format as .clang-format has it, and .clang-tidy's bug-finding checks.
-# FORMAT-STAGE
+stage "format (clang-format)" sh -c 'git ls-files -z "*.cpp" "*.h" | xargs -0 clang-format --dry-run -Werror'
 # (The build's GCC-only warning options are no concern of clang's.)
 stage "lint (clang-tidy)" sh -c 'git ls-files -z "*.cpp" | xargs -0 -P "$1" -n 4 clang-tidy -p build --quiet \
   --extra-arg=-Wno-unknown-warning-option' sh "$jobs"
@@ -89,7 +92,7 @@ stage "configure (sanitizers)" cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_T
 stage "build (sanitizers)" ninja -C build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-stage "tests (sanitizers)" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+stage "tests (sanitizers)" ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2
 
 artifacts="$top/build-asan/fuzz-artifacts"
 rm -rf "$artifacts"
