@@ -12,7 +12,7 @@ inline PackedLine BenchRow(int width, int seed, bool hebrew = false) {
   for (int i = 0; i < width; ++i) {
     const int word = (i + seed) % 9;
     const bool inHebrew = hebrew && word < 3;
-    cells[2 * i] = word >= 6   ? ' '
+    cells[2 * i] = word >= 6  ? ' '
                    : inHebrew ? static_cast<Byte>(0x80 + (i * 7 + seed) % 27)
                               : static_cast<Byte>('a' + (i * 7 + seed) % 26);
     cells[2 * i + 1] = (i / 19 + seed) % 3 == 0 ? 0x4E : 0x1F;

@@ -11,11 +11,11 @@
 
 #include "bench/ptyharness.h"
 #include "drillset/helpeditor.h"
-#include "store/backend.h"
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "store/packedline.h"
 #include "store/settings.h"
 

@@ -35,7 +35,7 @@ KeyTable XtermTable() {
     if (n == "knp") s = "\x1b[6~";
     if (n == "kent") s = "\x1bOM";
     if (n == "kcbt") s = "\x1b[Z";
-    static const char* const fkeys[12] = {"OP", "OQ", "OR", "OS", "[15~", "[17~",
+    static const char* const fkeys[12] = {"OP",   "OQ",   "OR",   "OS",   "[15~", "[17~",
                                           "[18~", "[19~", "[20~", "[21~", "[23~", "[24~"};
     static const char* const mods[5] = {"", "2", "5", "6", "3"};  // kf1, kf13, kf25, kf37, kf49
     if (n.size() > 2 && n.rfind("kf", 0) == 0 && n[2] >= '0' && n[2] <= '9') {
@@ -53,7 +53,7 @@ KeyTable XtermTable() {
     static const struct {
       const char* stem;
       const char* form;
-    } cursor[] = {{"kUP", "[1;%sA"}, {"kDN", "[1;%sB"}, {"kRIT", "[1;%sC"}, {"kLFT", "[1;%sD"}, {"kHOM", "[1;%sH"},
+    } cursor[] = {{"kUP", "[1;%sA"},  {"kDN", "[1;%sB"}, {"kRIT", "[1;%sC"}, {"kLFT", "[1;%sD"}, {"kHOM", "[1;%sH"},
                   {"kEND", "[1;%sF"}, {"kIC", "[2;%s~"}, {"kDC", "[3;%s~"},  {"kPRV", "[5;%s~"}, {"kNXT", "[6;%s~"}};
     for (const auto& c : cursor) {
       std::string stem = c.stem;
@@ -123,7 +123,7 @@ BENCHMARK(BM_KeyDecodeReadLetter);
 #ifndef DRILL_KEYS_BEFORE
 // The decoder as the input calls it: keys written to room it keeps.
 [[gnu::noinline]] std::size_t DecodeIntoOnce(std::string_view bytes, const KeyTable& table,
-                                              std::vector<DecodedKey>& out) {
+                                             std::vector<DecodedKey>& out) {
   PasteState paste;
   return DecodeKeysInto(bytes, 0, table, 862, paste, out.data()).keys;
 }
@@ -192,9 +192,12 @@ template <int Kind>
 
 std::size_t CountLoopOf(const CountRow& row) {
   switch (row.kind) {
-    case 0: return CountLoop<0>(row);
-    case 1: return CountLoop<1>(row);
-    default: return CountLoop<2>(row);
+    case 0:
+      return CountLoop<0>(row);
+    case 1:
+      return CountLoop<1>(row);
+    default:
+      return CountLoop<2>(row);
   }
 }
 
@@ -202,9 +205,9 @@ std::size_t CountLoopOf(const CountRow& row) {
 
 int main(int argc, char** argv) {
   static const CountRow rows[] = {
-      {"PlainCompare", "\x1bOA", 0},      {"ReadUpTable", "\x1bOA", 1}, {"ReadUpStandard", "\x1b[A", 1},
-      {"ReadCtrlLeft", "\x1b[1;5D", 1},   {"ReadLetter", "a", 1},        {"UpTable", "\x1bOA", 2},
-      {"UpStandard", "\x1b[A", 2},        {"CtrlLeft", "\x1b[1;5D", 2}, {"Letter", "a", 2},
+      {"PlainCompare", "\x1bOA", 0},    {"ReadUpTable", "\x1bOA", 1}, {"ReadUpStandard", "\x1b[A", 1},
+      {"ReadCtrlLeft", "\x1b[1;5D", 1}, {"ReadLetter", "a", 1},       {"UpTable", "\x1bOA", 2},
+      {"UpStandard", "\x1b[A", 2},      {"CtrlLeft", "\x1b[1;5D", 2}, {"Letter", "a", 2},
       {"KittyAltA", "\x1b[97;3u", 2},
   };
   if (argc == 2 && std::string_view(argv[1]).rfind("--count=", 0) == 0) {

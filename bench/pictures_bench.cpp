@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bench/benchrows.h"
-#include "store/settingsfile.h"
 #include "store/packedline.h"
+#include "store/settingsfile.h"
 #include "tools/pictures/ansiart.h"
 #include "tools/pictures/pngimage.h"
 #include "tools/pictures/renderscreens.h"
-#include "tools/settingsimage.h"
 #include "tools/pictures/unifont.h"
+#include "tools/settingsimage.h"
 
 namespace {
 

@@ -136,7 +136,9 @@ long Drain(const PtySession& s) {
     if (got.size() >= static_cast<std::size_t>(MarkerLength) &&
         got.compare(got.size() - MarkerLength, MarkerLength, Marker) == 0)
       return static_cast<long>(got.size()) - MarkerLength;
-    struct pollfd p {s.master, POLLIN, 0};
+    struct pollfd p {
+      s.master, POLLIN, 0
+    };
     int r = poll(&p, 1, 5000);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return -1;
@@ -210,8 +212,8 @@ struct KeyRun {
   benchmark::State* state = nullptr;
   ConsoleBackend* terminal = nullptr;
   const PtySession* pty = nullptr;
-  std::vector<KeyStep> cycle;    // one iteration
-  std::vector<KeyStep> prelude;  // typed once before the first iteration, not counted
+  std::vector<KeyStep> cycle;             // one iteration
+  std::vector<KeyStep> prelude;           // typed once before the first iteration, not counted
   std::vector<RawKey> exitKeys{{27, 0}};  // leave the screen once the iterations are done
   std::size_t next = 0, preludeNext = 0, exitNext = 0;
   bool finished = false;
@@ -223,7 +225,7 @@ struct KeyRun {
   long long bytes = 0, keys = 0, changed = 0, minimal = 0;
   int cursorX = 1, cursorY = 1, pen = -1;
   std::vector<long long> bytesOfStep;
-  std::vector<double> cpuOfStep;  // seconds
+  std::vector<double> cpuOfStep;      // seconds
   std::vector<ScreenChange> changes;  // the first of them, for the encoders' CPU
   double cpuSeconds = 0, stepStart = 0;
   Byte presented[VisibleBytes] = {};
@@ -373,14 +375,16 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
   const double keysDone = static_cast<double>(run.keys);
   state.counters["bytes_per_key"] = static_cast<double>(run.bytes) / keysDone;
   state.counters["minimal_bytes_per_key"] = static_cast<double>(run.minimal) / keysDone;
-  if (run.minimal > 0) state.counters["bytes_vs_minimal"] = static_cast<double>(run.bytes) / static_cast<double>(run.minimal);
+  if (run.minimal > 0)
+    state.counters["bytes_vs_minimal"] = static_cast<double>(run.bytes) / static_cast<double>(run.minimal);
   state.counters["changed_cells"] = static_cast<double>(run.changed) / keysDone;
   state.counters["full_repaint_bytes"] = static_cast<double>(run.fullRepaint);
   state.counters["cpu_us_per_key"] = run.cpuSeconds * 1e6 / keysDone;
   state.counters["encoder_ns_per_key"] = cost.oursNs;
   state.counters["plain_encoder_ns_per_key"] = cost.plainNs;
   if (cost.plainNs > 0) state.counters["cpu_vs_plain"] = cost.oursNs / cost.plainNs;
-  if (run.changed > 0) state.counters["bytes_per_cell"] = static_cast<double>(run.bytes) / static_cast<double>(run.changed);
+  if (run.changed > 0)
+    state.counters["bytes_per_cell"] = static_cast<double>(run.bytes) / static_cast<double>(run.changed);
   if (run.cycle.size() > 1) {
     const double perStep = keysDone / static_cast<double>(run.cycle.size());
     for (std::size_t i = 0; i < run.cycle.size(); ++i) {
@@ -389,7 +393,6 @@ void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const 
     }
   }
 }
-
 
 // --- A burst of one key over a slow line ------------------------------------
 
@@ -435,7 +438,9 @@ void ReadSlowly(Burst& b) {
       usleep(1000);
       continue;
     }
-    struct pollfd p {b.pty->master, POLLIN, 0};
+    struct pollfd p {
+      b.pty->master, POLLIN, 0
+    };
     if (poll(&p, 1, 5) <= 0) {
       // Nothing waiting: the line was idle, and its time is not saved up.
       taken = (MonotonicMs() - start) * b.bytesPerSecond / 1000;
@@ -592,7 +597,9 @@ Session* session = nullptr;
 
 class SessionBackend : public ConsoleBackend {
  public:
-  void Present(const Byte* cells, int cursorX, int cursorY) override { session->terminal->Present(cells, cursorX, cursorY); }
+  void Present(const Byte* cells, int cursorX, int cursorY) override {
+    session->terminal->Present(cells, cursorX, cursorY);
+  }
   bool KeyAvailable() override { return session->terminal->KeyAvailable(); }
   RawKey WaitKey() override {
     Session& s = *session;

@@ -20,10 +20,10 @@
 #include "drillset/listscreen.h"
 #include "drillset/pageeditor.h"
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/field.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
+#include "store/console.h"
 #include "store/packedline.h"
 #include "store/settings.h"
 
@@ -54,7 +54,7 @@ void BuildSettings() {
     colours[static_cast<std::size_t>(i)].name.Set("Colour entry " + Two(i + 1) + " of the editor");
     colours[static_cast<std::size_t>(i)].attr = defaultColours[static_cast<std::size_t>(i)];
   }
-  static const char* const itemTexts[6] = {"1. Panels",        "2. Help pages",   "3. Keyboards",
+  static const char* const itemTexts[6] = {"1. Panels",        "2. Help pages",    "3. Keyboards",
                                            "4. Prompt list A", "5. Prompt list B", "6. Colours"};
   MenuDef& menu = menus[MainMenu - 1];
   menu.name.Set("MAIN");
@@ -85,7 +85,8 @@ void BuildSettings() {
     kb.leftToRight = n == 1;
     for (int c = 0; c < 128; ++c) kb.charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(c);
   }
-  for (int c = 'a'; c <= 'z'; ++c) KeyboardAt(2)->charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(0x80 + c - 'a');
+  for (int c = 'a'; c <= 'z'; ++c)
+    KeyboardAt(2)->charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(0x80 + c - 'a');
   keyboardSet.defaultNormal = 1;
   keyboardSet.defaultAlternate = 2;
   currentKeyboard = 1;
@@ -95,10 +96,9 @@ void BuildSettings() {
   help.title.Set(" Help on the main menu ");
   help.lineCount = 40;
   for (int l = 1; l <= 40; ++l)
-    help.lines.push_back(TextRow("  Help line " + Two(l) + ": the arrows move the bar, Enter opens the list, Esc quits.",
-                                 76, 0x30, 0x3E));
+    help.lines.push_back(TextRow(
+        "  Help line " + Two(l) + ": the arrows move the bar, Enter opens the list, Esc quits.", 76, 0x30, 0x3E));
 }
-
 
 // The editor's frame and key bar, the work area clear.
 void StartEditorScreen() {
@@ -263,7 +263,8 @@ void BM_TerminalPaintKeys(benchmark::State& state) {
 // all at once and 50 ms apart: the screens in between are not worth the
 // line's time, the last one is.
 void BM_TerminalMenuDownBurst(benchmark::State& state) {
-  RunBurstOnPty(state, BuildSettings, MenuScreen, {"down", "kcud1", "\x1bOB"}, 20, static_cast<int>(state.range(0)), 960);
+  RunBurstOnPty(state, BuildSettings, MenuScreen, {"down", "kcud1", "\x1bOB"}, 20, static_cast<int>(state.range(0)),
+                960);
 }
 
 // The whole editor on the sample settings: the title, the main menu up and
@@ -302,7 +303,8 @@ std::vector<KeySpec> EditingSessionKeys() {
   add(down, 3);
   add(up, 3);
   add(enter, 1);
-  static const std::string text = "The quick brown fox jumps over the lazy dog The quick brown fox jumps over the lazy dog ";
+  static const std::string text =
+      "The quick brown fox jumps over the lazy dog The quick brown fox jumps over the lazy dog ";
   static std::vector<std::string> letters;
   letters.assign(text.size(), "");
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -346,5 +348,11 @@ BENCHMARK(BM_TerminalKeyMapGrid)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalPaintDrag)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerminalPaintKeys)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_TerminalMenuDownBurst)->ArgName("interval_ms")->Arg(0)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalMenuDownBurst)
+    ->ArgName("interval_ms")
+    ->Arg(0)
+    ->Arg(50)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerminalEditingSession)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -10,10 +10,10 @@
 #include "drillset/helpeditor.h"
 #include "drillset/pageeditor.h"
 #include "drillset/undo.h"
-#include "store/backend.h"
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/keys.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "store/settings.h"
 
 namespace {
@@ -78,7 +78,7 @@ void BM_HistoryAfterTypingInAHelpPage(benchmark::State& state) {
   for (auto _ : state) {
     KeysBackend backend;
     for (int i = 0; i < 26; ++i) backend.cycle.push_back('a' + i);
-    backend.cycle.push_back(KeyEnter);  // a new row every 26 characters
+    backend.cycle.push_back(KeyEnter);             // a new row every 26 characters
     backend.limit = 10000 / 26 * 27 + 10000 % 26;  // 10,000 of them characters
     SetConsoleBackend(&backend);
     PageHistory history;

@@ -27,8 +27,9 @@ void PutBlock(const CellBlock& block, int x, int y, const Area& area) {
   const int right = std::min(x + block.w - 1, area.Right()), bottom = std::min(y + block.h - 1, area.Bottom());
   for (int row = std::max(y, area.y); row <= bottom; ++row)
     for (int col = std::max(x, area.x); col <= right; ++col) {
-      const Byte* from = &block.cells[2 * (static_cast<size_t>(row - y) * static_cast<size_t>(block.w) +
-                                           static_cast<size_t>(col - x))];
+      const Byte* from =
+          &block
+               .cells[2 * (static_cast<size_t>(row - y) * static_cast<size_t>(block.w) + static_cast<size_t>(col - x))];
       Cell(col, row)[0] = from[0];
       Cell(col, row)[1] = from[1];
     }
@@ -47,9 +48,10 @@ std::string BlockText(const CellBlock& block, int codePage) {
   for (int row = 0; row < block.h; ++row) {
     if (row > 0) text += '\n';
     for (int col = 0; col < block.w; ++col)
-      AppendUtf8(text, GlyphOf(block.cells[2 * (static_cast<size_t>(row) * static_cast<size_t>(block.w) +
-                                                static_cast<size_t>(col))],
-                               codePage));
+      AppendUtf8(
+          text,
+          GlyphOf(block.cells[2 * (static_cast<size_t>(row) * static_cast<size_t>(block.w) + static_cast<size_t>(col))],
+                  codePage));
   }
   return text;
 }

@@ -7,13 +7,13 @@
 #include "drillset/recovery.h"
 #include "drillset/sections.h"
 #include "drillset/undo.h"
-#include "store/settingsfile.h"
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/menu.h"
-#include "store/settings.h"
 #include "screenlib/titlescreen.h"
+#include "store/console.h"
+#include "store/settings.h"
+#include "store/settingsfile.h"
 
 // The frame, the separator above the prompt row and the F1 label stay for the
 // whole run.

@@ -13,8 +13,8 @@
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
-#include "store/packedline.h"
 #include "screenlib/screenguard.h"
+#include "store/packedline.h"
 
 namespace {
 

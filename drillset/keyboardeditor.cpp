@@ -55,11 +55,10 @@ void EditFieldPair(PairField (&fields)[2], KeyCode& key) {
 }
 
 void EditRoleLabels(KeyCode& key) {
-  PairField fields[2] = {
-      {"Normal Name : ", labelX, 17, 20, keyboardSet.normalLabel.Text(),
-       [](const std::string& v) { StoreFieldText(keyboardSet.normalLabel, v); }},
-      {"Alternate Name : ", 40, 57, 20, keyboardSet.alternateLabel.Text(),
-       [](const std::string& v) { StoreFieldText(keyboardSet.alternateLabel, v); }}};
+  PairField fields[2] = {{"Normal Name : ", labelX, 17, 20, keyboardSet.normalLabel.Text(),
+                          [](const std::string& v) { StoreFieldText(keyboardSet.normalLabel, v); }},
+                         {"Alternate Name : ", 40, 57, 20, keyboardSet.alternateLabel.Text(),
+                          [](const std::string& v) { StoreFieldText(keyboardSet.alternateLabel, v); }}};
   EditFieldPair(fields, key);
 }
 
@@ -75,8 +74,7 @@ std::int16_t ChooseDefault(const char* prompt, std::int16_t keyboard) {
 void EditDefaultKeyboards() {
   const std::int16_t remembered = currentKeyboard;
   keyboardSet.defaultNormal = ChooseDefault("Choose the default normal keyboard.", keyboardSet.defaultNormal);
-  keyboardSet.defaultAlternate =
-      ChooseDefault("Choose the default alternate keyboard.", keyboardSet.defaultAlternate);
+  keyboardSet.defaultAlternate = ChooseDefault("Choose the default alternate keyboard.", keyboardSet.defaultAlternate);
   currentKeyboard = remembered;
 }
 
@@ -165,10 +163,10 @@ void DeleteKeyboard(int entry) {
 }  // namespace
 
 void EditKeyboardNames(PString<30>& name, PString<10>& shortName, KeyCode& key) {
-  PairField fields[2] = {{"Keyboard Name : ", labelX, 19, 30, name.Text(),
-                          [&name](const std::string& v) { StoreFieldText(name, v); }},
-                         {"Short Name : ", 55, 68, 10, shortName.Text(),
-                          [&shortName](const std::string& v) { StoreFieldText(shortName, v); }}};
+  PairField fields[2] = {
+      {"Keyboard Name : ", labelX, 19, 30, name.Text(), [&name](const std::string& v) { StoreFieldText(name, v); }},
+      {"Short Name : ", 55, 68, 10, shortName.Text(),
+       [&shortName](const std::string& v) { StoreFieldText(shortName, v); }}};
   EditFieldPair(fields, key);
 }
 
@@ -219,7 +217,8 @@ void EditKeyboards(KeyCode key, int entry) {
   } else if (key == KeyF10) {
     ClearWorkArea();
     if (KeyboardDef* slot = FreeKeyboardSlot()) {
-      SettingsStep before = BeforeKeyboards("keyboard " + std::to_string(slot - keyboardSet.keyboards.data() + 1) + " added");
+      SettingsStep before =
+          BeforeKeyboards("keyboard " + std::to_string(slot - keyboardSet.keyboards.data() + 1) + " added");
       AddKeyboard(*slot, key);
       RecordChange(std::move(before));
     } else {

@@ -90,8 +90,8 @@ void ChooseOnGrid(GridCell& c, KeyCode key, CharMap& charMap) {
       k = GetKeyCodeOrMouse();
       if (k != 0) break;
       moved = ClickedGridCell(MouseEventRead(), clicked);
-      if (moved && (clicked.row == noAssignmentRow ? c.row == noAssignmentRow
-                                                   : clicked.row == c.row && clicked.col == c.col))
+      if (moved &&
+          (clicked.row == noAssignmentRow ? c.row == noAssignmentRow : clicked.row == c.row && clicked.col == c.col))
         k = KeyEnter;
     } while (k == 0 && !moved);
     SetColour(Colour::Text);

@@ -46,7 +46,9 @@ std::string Padded(std::string s, size_t width) {
   return s;
 }
 
-void SetRowColour(ListKind listKind, const ListRow& row) { SetColour(Section(listKind).rowsInOwnColour ? row.entry : Colour::Text); }
+void SetRowColour(ListKind listKind, const ListRow& row) {
+  SetColour(Section(listKind).rowsInOwnColour ? row.entry : Colour::Text);
+}
 
 void DrawRow(ListKind listKind, const ListRow& row, int y) {
   SetRowColour(listKind, row);

@@ -1,6 +1,6 @@
 #include "drillset/driver.h"
-#include "terminal/program.h"
 #include "store/console.h"
+#include "terminal/program.h"
 
 namespace {
 // The keys of each screen in short; the manual page's KEYS section has them all.

@@ -9,9 +9,9 @@
 #include "drillset/colourpicker.h"
 #include "screenlib/colours.h"
 #include "screenlib/helpkey.h"
-#include "screenlib/undostack.h"
 #include "screenlib/keyboardhelp.h"
 #include "screenlib/menu.h"
+#include "screenlib/undostack.h"
 #include "store/backend.h"
 #include "store/glyphs.h"
 #include "store/settings.h"
@@ -422,7 +422,9 @@ void DrawPageEditorFrame() {
   SingleBox(PageEditorFrame.x, PageEditorFrame.y, PageEditorFrame.w, PageEditorFrame.h);
 }
 
-void PickPageBackground(Byte& background) { PickColour(2, background, backgroundLabelColumn, StatusRow, backgroundLabel); }
+void PickPageBackground(Byte& background) {
+  PickColour(2, background, backgroundLabelColumn, StatusRow, backgroundLabel);
+}
 
 void BlankAreaRow(const Area& area, int y, Byte attr) {
   for (int x = area.x; x <= area.Right(); ++x) {
@@ -437,9 +439,7 @@ bool AreaRowIsBlank(const Area& area, int y, Byte attr) {
   return true;
 }
 
-void CopyScreenRow(int fromY, int toY) {
-  std::memmove(Cell(1, toY), Cell(1, fromY), 2 * ScreenColumns);
-}
+void CopyScreenRow(int fromY, int toY) { std::memmove(Cell(1, toY), Cell(1, fromY), 2 * ScreenColumns); }
 
 std::vector<Byte> AreaCells(const Area& wanted) {
   const Area area = OnScreen(wanted);

@@ -8,8 +8,8 @@
 
 #include "drillset/undopage.h"
 #include "screenlib/areas.h"
-#include "store/console.h"
 #include "screenlib/keys.h"
+#include "store/console.h"
 
 // What the caller keeps from one call to the next, so that it survives a page
 // or background change.

@@ -11,8 +11,7 @@ namespace {
 std::vector<const PendingEdit*> pending;  // outermost first
 }  // namespace
 
-PendingEdit::PendingEdit(std::function<void()> store)
-    : store_(std::move(store)), screensHeld_(ScreenGuard::Held()) {
+PendingEdit::PendingEdit(std::function<void()> store) : store_(std::move(store)), screensHeld_(ScreenGuard::Held()) {
   pending.push_back(this);
 }
 

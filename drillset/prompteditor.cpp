@@ -55,7 +55,7 @@ void EditPromptList(int list, KeyCode key, int n) {
   const int used = std::clamp<int>(Count(list), 0, PromptCount);
   const std::string name = list == 1 ? "list A" : "list B";
   // Each call makes at most one change, a step of the history.
-  SettingsStep before = BeforePrompts(key == KeyF10   ? "prompt added to " + name
+  SettingsStep before = BeforePrompts(key == KeyF10  ? "prompt added to " + name
                                       : key == KeyF9 ? "prompt " + std::to_string(n) + " deleted from " + name
                                                      : "prompt " + std::to_string(n) + " of " + name);
   if (key == KeyEnter && n >= 1 && n <= PromptCount) {

@@ -81,7 +81,8 @@ std::string KeepAtTheEnd(int) {
   } catch (const ProgramHalt& h) {
     return "the unsaved edits could not be kept in " + name + ": " + h.report;
   }
-  if (kept == Kept::Written) return "the unsaved edits were kept in " + name + "; start drillset again to continue them";
+  if (kept == Kept::Written)
+    return "the unsaved edits were kept in " + name + "; start drillset again to continue them";
   return "nothing was left unsaved";
 }
 
@@ -193,8 +194,7 @@ void OfferRecovery() {
       return;
     }
     RunError(e.kind == FileError::Kind::System ? DosOpenErrorFromErrno(e.err) : 5,
-             name + " holds edits an earlier run kept, but it cannot be read: " + Reason(e) +
-                 "; it was left as it is");
+             name + " holds edits an earlier run kept, but it cannot be read: " + Reason(e) + "; it was left as it is");
   }
   // Checked as any settings file is; the records stay the loaded file's for
   // the question (its colours).

@@ -14,8 +14,8 @@ UndoStack<SettingsStep> history;
 bool Same(const ColourEntry& a, const ColourEntry& b) { return a.name.raw == b.name.raw && a.attr == b.attr; }
 
 bool Same(const KeyboardDef& a, const KeyboardDef& b) {
-  return a.name.raw == b.name.raw && a.shortName.raw == b.shortName.raw && a.kind == b.kind &&
-         a.charMap == b.charMap && a.spare == b.spare && a.leftToRight == b.leftToRight;
+  return a.name.raw == b.name.raw && a.shortName.raw == b.shortName.raw && a.kind == b.kind && a.charMap == b.charMap &&
+         a.spare == b.spare && a.leftToRight == b.leftToRight;
 }
 
 bool Same(const KeyboardSet& a, const KeyboardSet& b) {

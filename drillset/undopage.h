@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "screenlib/undostack.h"
 #include "store/console.h"
 #include "store/settings.h"
-#include "screenlib/undostack.h"
 
 // One whole screen row, characters and attributes.
 struct PageRowImage {

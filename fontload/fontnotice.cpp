@@ -3,8 +3,8 @@
 #include "screenlib/areas.h"
 #include "screenlib/choice.h"
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/diskerror.h"
+#include "store/console.h"
 #include "store/settings.h"
 
 const char* const FontFileName = "PROHEB.PRO";

@@ -1,6 +1,6 @@
 #include "fontload/fontnotice.h"
-#include "terminal/program.h"
 #include "store/console.h"
+#include "terminal/program.h"
 
 namespace {
 const ProgramUsage usage{"fontload", R"(Offer to send the Hebrew printer font PROHEB.PRO (in the current folder)

@@ -14,11 +14,11 @@
 
 #include "drillset/keyboardeditor.h"
 #include "drillset/prompteditor.h"
-#include "store/backend.h"
-#include "store/console.h"
 #include "screenlib/colours.h"
 #include "screenlib/libstate.h"
 #include "screenlib/menu.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "store/settings.h"
 
 namespace {
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
   DecodeKeyboardSet(images.data());
   DecodePrompts(images.data() + KeyboardSetBytes);
-  for (int i = 0; i < ColourCount; ++i) colours[static_cast<std::size_t>(i)].attr = defaultColours[static_cast<std::size_t>(i)];
+  for (int i = 0; i < ColourCount; ++i)
+    colours[static_cast<std::size_t>(i)].attr = defaultColours[static_cast<std::size_t>(i)];
   KeyboardMenu();
   wideKeyBar = true;
   DrawKeyBar();

@@ -17,10 +17,10 @@
 #include "drillset/cellblock.h"
 #include "drillset/helpeditor.h"
 #include "drillset/paneleditor.h"
-#include "store/backend.h"
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/keys.h"
+#include "store/backend.h"
+#include "store/console.h"
 #include "store/settings.h"
 
 namespace {
@@ -101,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // Each opening is judged against the record as it opened: its lines and
   // their count are either as they were (also when only the background
   // changed) or stored anew, the count matching them.
-  auto check = [](const LineList& linesBefore, std::int16_t countBefore, const LineList& lines,
-                  std::int16_t count) {
+  auto check = [](const LineList& linesBefore, std::int16_t countBefore, const LineList& lines, std::int16_t count) {
     const bool untouched = lines == linesBefore && count == countBefore;
     if (!untouched && count != static_cast<int>(lines.size())) std::abort();
   };
@@ -132,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       if (panel.lines != before) {
         // Edited: at least the first row, and past the 12 rows the same lines.
         if (panel.lines.empty()) std::abort();
-        if (before.size() > 12 &&
-            (panel.lines.size() != before.size() || !std::equal(before.begin() + 12, before.end(), panel.lines.begin() + 12)))
+        if (before.size() > 12 && (panel.lines.size() != before.size() ||
+                                   !std::equal(before.begin() + 12, before.end(), panel.lines.begin() + 12)))
           std::abort();
         if (before.size() <= 12 && panel.lines.size() > 12) std::abort();
       }

@@ -35,7 +35,7 @@ constexpr int StatusRow = 20;     // the page editors' status line
 constexpr Area KeyBarArea{1, 21, 80, 5};
 constexpr int KeyNameRow = 22;
 constexpr int KeyUpperLabelRow = 23, KeyLowerLabelRow = 24;
-constexpr int WideKeyBoxWidth = 6;     // eleven boxes: F1..F10 and Esc
+constexpr int WideKeyBoxWidth = 6;      // eleven boxes: F1..F10 and Esc
 constexpr int NarrowKeyBarColumn = 18;  // four boxes: F1..F3 and Esc
 constexpr int NarrowKeyBoxWidth = 10;
 
@@ -43,8 +43,8 @@ constexpr int NarrowKeyBoxWidth = 10;
 constexpr Area ListArea{3, 2, 74, 16};  // row i of a page stands on row i + 1
 
 // --- Menus and their panels -------------------------------------------------
-constexpr int MaxMenuItems = 9;         // the most items a menu lays out; further items are not shown or reached
-constexpr int MenuCentreRow = 10;       // menus are centred on this row
+constexpr int MaxMenuItems = 9;    // the most items a menu lays out; further items are not shown or reached
+constexpr int MenuCentreRow = 10;  // menus are centred on this row
 constexpr int MenuBoxColumn = 5;
 constexpr int ConnectorEndColumn = 40;  // the connector runs to here along the centre row
 constexpr Area MenuPanelBox{42, 3, 38, 14};
@@ -95,17 +95,17 @@ constexpr int DiskErrorLineRow = 10, DiskErrorSecondRow = 11, DiskErrorMessageRo
 // Entries of the colour table (SetColour numbers). Entries 6, 9 and 16..30
 // have no fixed role on the screen.
 namespace Colour {
-constexpr int Text = 1;         // normal text, the colour left current
-constexpr int Frame = 2;        // double and single frames, title rules
-constexpr int Title = 3;        // titles on the top border
-constexpr int Prompt = 4;       // the prompt row and help prompts
-constexpr int Choice = 5;       // the highlighted choice and field input
-constexpr int Bar = 7;          // the selection bar of menus and lists
-constexpr int Connector = 8;    // the line from a menu item to its panel
-constexpr int Warning = 10;     // disk-error headings and warnings
-constexpr int KeyBox = 11;      // the frame of the function-key bar
-constexpr int KeyName = 12;     // the key names in the bar
-constexpr int KeyLabel = 13;    // the key labels in the bar
+constexpr int Text = 1;           // normal text, the colour left current
+constexpr int Frame = 2;          // double and single frames, title rules
+constexpr int Title = 3;          // titles on the top border
+constexpr int Prompt = 4;         // the prompt row and help prompts
+constexpr int Choice = 5;         // the highlighted choice and field input
+constexpr int Bar = 7;            // the selection bar of menus and lists
+constexpr int Connector = 8;      // the line from a menu item to its panel
+constexpr int Warning = 10;       // disk-error headings and warnings
+constexpr int KeyBox = 11;        // the frame of the function-key bar
+constexpr int KeyName = 12;       // the key names in the bar
+constexpr int KeyLabel = 13;      // the key labels in the bar
 constexpr int PictureLines = 14;  // the lines of the keyboard picture
 constexpr int PictureKeys = 15;   // the characters on the keyboard picture
 }  // namespace Colour

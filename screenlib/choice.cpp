@@ -38,8 +38,7 @@ Byte UpperLetter(Byte c) { return c >= 'a' && c <= 'z' ? static_cast<Byte>(c - '
 
 std::string ChoiceText(int list, int n) { return std::string(ChoiceView(list, n)); }
 
-void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, KeyCode& key,
-                  const KeySet& exits) {
+void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, KeyCode& key, const KeySet& exits) {
   std::array<int, ChoicesPerList> column{};
   int last = 0;
   SetColour(Colour::Text);

@@ -6,5 +6,4 @@
 #include "screenlib/keys.h"
 
 std::string ChoiceText(int list, int n);
-void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, KeyCode& key,
-                  const KeySet& exits);
+void ChooseOption(int list, int x, int y, int echoX, int echoY, int& choice, KeyCode& key, const KeySet& exits);

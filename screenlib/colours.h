@@ -10,7 +10,7 @@
 #include "store/console.h"
 
 extern std::int16_t currentColour;
-void ResetColourState();  // no colour chosen yet
+void ResetColourState();                           // no colour chosen yet
 extern const std::array<Byte, 30> defaultColours;  // entries 1..30 at [0..29]
 
 void SetAttr(Byte attr);

@@ -6,10 +6,9 @@
 #include "screenlib/screenguard.h"
 
 constexpr std::array<std::string_view, 13> diskErrorMessages = {
-    "Write Protected Disk", "Unknown unit",       "Drive not ready",      "Unknown command",
-    "Data error",           "Bad structure length", "Seek error",         "Unknown media type",
-    "Sector not found",     "Printer out of paper", "Write fault",        "Read fault",
-    "General failure"};
+    "Write Protected Disk", "Unknown unit", "Drive not ready",    "Unknown command",  "Data error",
+    "Bad structure length", "Seek error",   "Unknown media type", "Sector not found", "Printer out of paper",
+    "Write fault",          "Read fault",   "General failure"};
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 // Which keyboard a field types with, and so its direction.
 using FieldStyle = std::int16_t;
-constexpr FieldStyle FieldPlain = -1;      // no translation, left to right
-constexpr FieldStyle FieldVisual = -2;     // currentKeyboard; text shown as stored
-constexpr FieldStyle FieldCurrent = 0;     // currentKeyboard and its direction
-constexpr FieldStyle FieldNormal = 1;      // the default normal keyboard
-constexpr FieldStyle FieldAlternate = 2;   // the default alternate keyboard
+constexpr FieldStyle FieldPlain = -1;     // no translation, left to right
+constexpr FieldStyle FieldVisual = -2;    // currentKeyboard; text shown as stored
+constexpr FieldStyle FieldCurrent = 0;    // currentKeyboard and its direction
+constexpr FieldStyle FieldNormal = 1;     // the default normal keyboard
+constexpr FieldStyle FieldAlternate = 2;  // the default alternate keyboard
 
 // What may be typed: 'I' and 'Z' digits and blank, 'A' any character, 'Y' a
 // yes/no letter in a field of length 1.

@@ -4,26 +4,23 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "store/glyphs.h"
 #include "screenlib/keys.h"
 #include "screenlib/screenguard.h"
+#include "store/glyphs.h"
 #include "store/settings.h"
 
 // Entries 2 to 4 repeat entries 47 to 49, as the stored table always had them.
 const std::array<KeyPosition, KeyPositionCount> keyPositions = {{
-    {62, 10, '"', '\''}, {52, 13, '<', ','}, {56, 13, '>', '.'}, {60, 13, '?', '/'},
-    {54, 4, ')', '0'},   {18, 4, '!', '1'},  {22, 4, '@', '2'},  {26, 4, '#', '3'},
-    {30, 4, '$', '4'},   {34, 4, '%', '5'},  {38, 4, '^', '6'},  {42, 4, '&', '7'},
-    {46, 4, '*', '8'},   {50, 4, '(', '9'},  {58, 4, '_', '-'},  {62, 4, '+', '='},
-    {66, 4, '|', '\\'},  {20, 7, 'Q', 'q'},  {24, 7, 'W', 'w'},  {28, 7, 'E', 'e'},
-    {32, 7, 'R', 'r'},   {36, 7, 'T', 't'},  {40, 7, 'Y', 'y'},  {44, 7, 'U', 'u'},
-    {48, 7, 'I', 'i'},   {52, 7, 'O', 'o'},  {56, 7, 'P', 'p'},  {60, 7, '{', '['},
-    {64, 7, '}', ']'},   {22, 10, 'A', 'a'}, {26, 10, 'S', 's'}, {30, 10, 'D', 'd'},
-    {34, 10, 'F', 'f'},  {38, 10, 'G', 'g'}, {42, 10, 'H', 'h'}, {46, 10, 'J', 'j'},
-    {50, 10, 'K', 'k'},  {54, 10, 'L', 'l'}, {58, 10, ':', ';'}, {24, 13, 'Z', 'z'},
-    {28, 13, 'X', 'x'},  {32, 13, 'C', 'c'}, {36, 13, 'V', 'v'}, {40, 13, 'B', 'b'},
-    {44, 13, 'N', 'n'},  {48, 13, 'M', 'm'}, {52, 13, '<', ','}, {56, 13, '>', '.'},
-    {60, 13, '?', '/'},
+    {62, 10, '"', '\''}, {52, 13, '<', ','}, {56, 13, '>', '.'}, {60, 13, '?', '/'}, {54, 4, ')', '0'},
+    {18, 4, '!', '1'},   {22, 4, '@', '2'},  {26, 4, '#', '3'},  {30, 4, '$', '4'},  {34, 4, '%', '5'},
+    {38, 4, '^', '6'},   {42, 4, '&', '7'},  {46, 4, '*', '8'},  {50, 4, '(', '9'},  {58, 4, '_', '-'},
+    {62, 4, '+', '='},   {66, 4, '|', '\\'}, {20, 7, 'Q', 'q'},  {24, 7, 'W', 'w'},  {28, 7, 'E', 'e'},
+    {32, 7, 'R', 'r'},   {36, 7, 'T', 't'},  {40, 7, 'Y', 'y'},  {44, 7, 'U', 'u'},  {48, 7, 'I', 'i'},
+    {52, 7, 'O', 'o'},   {56, 7, 'P', 'p'},  {60, 7, '{', '['},  {64, 7, '}', ']'},  {22, 10, 'A', 'a'},
+    {26, 10, 'S', 's'},  {30, 10, 'D', 'd'}, {34, 10, 'F', 'f'}, {38, 10, 'G', 'g'}, {42, 10, 'H', 'h'},
+    {46, 10, 'J', 'j'},  {50, 10, 'K', 'k'}, {54, 10, 'L', 'l'}, {58, 10, ':', ';'}, {24, 13, 'Z', 'z'},
+    {28, 13, 'X', 'x'},  {32, 13, 'C', 'c'}, {36, 13, 'V', 'v'}, {40, 13, 'B', 'b'}, {44, 13, 'N', 'n'},
+    {48, 13, 'M', 'm'},  {52, 13, '<', ','}, {56, 13, '>', '.'}, {60, 13, '?', '/'},
 }};
 
 namespace {
@@ -86,7 +83,8 @@ struct KeyboardChoice {
 };
 
 bool Listed(const KeyboardChoice& c, int k) {
-  return k >= 1 && k <= c.slots && (c.style == 0 || keyboardSet.keyboards[static_cast<std::size_t>(k - 1)].kind == c.style);
+  return k >= 1 && k <= c.slots &&
+         (c.style == 0 || keyboardSet.keyboards[static_cast<std::size_t>(k - 1)].kind == c.style);
 }
 
 std::string PaddedShortName(int k) {
@@ -97,7 +95,8 @@ std::string PaddedShortName(int k) {
 
 void ListKeyboards(KeyboardChoice& c) {
   MoveCursor(1, KeyboardChoiceRow);
-  for (int k = 1; k <= KeyboardCount && !keyboardSet.keyboards[static_cast<std::size_t>(k - 1)].shortName.Empty(); ++k) {
+  for (int k = 1; k <= KeyboardCount && !keyboardSet.keyboards[static_cast<std::size_t>(k - 1)].shortName.Empty();
+       ++k) {
     c.slots = k;
     if (!Listed(c, k)) continue;
     PutGlyphs(PaddedShortName(k) + "  ");

@@ -10,9 +10,8 @@
 namespace {
 // Scan codes 0x3B..0x53; 0 where the scan code names no key of the table.
 constexpr std::array<KeyCode, 25> extendedKeyTable = {
-    KeyF1,   KeyF2,  KeyF3,   KeyF4, KeyF5,    KeyF6,  KeyF7, KeyF8,  KeyF9,
-    KeyF10,  0,      0,       KeyHome, KeyUp,  KeyPgUp, 0,    KeyLeft, 0,
-    KeyRight, 0,     KeyEnd,  KeyDown, KeyPgDn, KeyIns, KeyDel};
+    KeyF1, KeyF2,   KeyF3, KeyF4,   KeyF5, KeyF6,    KeyF7, KeyF8,  KeyF9,   KeyF10,  0,      0,     KeyHome,
+    KeyUp, KeyPgUp, 0,     KeyLeft, 0,     KeyRight, 0,     KeyEnd, KeyDown, KeyPgDn, KeyIns, KeyDel};
 }  // namespace
 
 bool IsControlKey(KeyCode k) { return k == 8 || k == 13 || k == 27 || k >= 236; }

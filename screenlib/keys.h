@@ -9,10 +9,9 @@
 #include "store/settings.h"
 
 using KeyCode = Byte;
-constexpr KeyCode KeyUp = 0xFF, KeyDown = 0xFE, KeyRight = 0xFD, KeyLeft = 0xFC, KeyPgUp = 0xFB,
-                  KeyHome = 0xFA, KeyPgDn = 0xF9, KeyEnd = 0xF8, KeyDel = 0xF7, KeyIns = 0xF6,
-                  KeyF1 = 0xF5, KeyF2 = 0xF4, KeyF3 = 0xF3, KeyF4 = 0xF2, KeyF5 = 0xF1,
-                  KeyF6 = 0xF0, KeyF7 = 0xEF, KeyF8 = 0xEE, KeyF9 = 0xED, KeyF10 = 0xEC;
+constexpr KeyCode KeyUp = 0xFF, KeyDown = 0xFE, KeyRight = 0xFD, KeyLeft = 0xFC, KeyPgUp = 0xFB, KeyHome = 0xFA,
+                  KeyPgDn = 0xF9, KeyEnd = 0xF8, KeyDel = 0xF7, KeyIns = 0xF6, KeyF1 = 0xF5, KeyF2 = 0xF4, KeyF3 = 0xF3,
+                  KeyF4 = 0xF2, KeyF5 = 0xF1, KeyF6 = 0xF0, KeyF7 = 0xEF, KeyF8 = 0xEE, KeyF9 = 0xED, KeyF10 = 0xEC;
 constexpr KeyCode KeyBackspace = 8, KeyEnter = 13, KeyEsc = 27;
 
 // A set of key codes.
@@ -26,7 +25,7 @@ struct KeySet {
   void Add(KeyCode k) { has[k] = true; }
 };
 
-bool IsControlKey(KeyCode k);  // 8, 13, 27 and 236..255
+bool IsControlKey(KeyCode k);    // 8, 13, 27 and 236..255
 KeyCode ExtendedKey(Byte scan);  // 0 where the scan code names no key
 KeyCode GetKeyCode();
 // Alt chords that name no key, by their scan codes, and Shift with the arrows

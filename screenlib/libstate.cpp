@@ -1,11 +1,11 @@
 #include "screenlib/libstate.h"
 
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/diskerror.h"
-#include "store/files/filelayer.h"
 #include "screenlib/helppage.h"
 #include "screenlib/menu.h"
+#include "store/console.h"
+#include "store/files/filelayer.h"
 #include "store/settings.h"
 
 void ResetLibraryState() {

@@ -1,6 +1,6 @@
+#include "screenlib/menu.h"
 #include "screenlib/helpkey.h"
 #include "screenlib/helppage.h"
-#include "screenlib/menu.h"
 
 #include <algorithm>
 #include <string>
@@ -79,9 +79,7 @@ std::string CentredLabel(std::string_view text, int width) {
 }
 
 // The items a menu lays out: those present, at most MaxMenuItems.
-int ShownItemCount(const MenuDef& menu) {
-  return static_cast<int>(std::min<size_t>(menu.items.size(), MaxMenuItems));
-}
+int ShownItemCount(const MenuDef& menu) { return static_cast<int>(std::min<size_t>(menu.items.size(), MaxMenuItems)); }
 
 std::string PaddedText(const MenuItem& item, int width) {
   std::string s = item.text.Text();
@@ -193,8 +191,7 @@ void DrawMenuPanel(int page) {
   SetColour(Colour::Text);
 }
 
-int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits,
-            MenuChords* withChords) {
+int RunMenu(int x, int y, int initial, const MenuDef& menu, KeyCode& key, const KeySet& exits, MenuChords* withChords) {
   const int n = ShownItemCount(menu);
   const int w = menu.itemWidth;
   SingleBox(MenuPanelBox.x, MenuPanelBox.y, MenuPanelBox.w, MenuPanelBox.h);

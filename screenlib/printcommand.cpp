@@ -78,8 +78,7 @@ PrintCommandEnd EndOf(const PrintCommand& command, int status) {
     end.started = code != NotFoundStatus && code != NotRunnableStatus;
     end.reason = "exit status " + std::to_string(code);
   } else if (WIFSIGNALED(status)) {
-    end.reason = "ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-                 ::strsignal(WTERMSIG(status)) + ")";
+    end.reason = "ended by signal " + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
   }
   const std::string output = OutputOf(command);
   if (!output.empty()) end.reason += ": " + output;
@@ -118,8 +117,7 @@ int StartPrintCommand(PrintCommand& command, const std::string& text) {
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU})
-    sigaddset(&defaults, sig);
+  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&defaults, sig);
   // Ignored for the program's own saves: the command gets it as the program found it.
   if (FileSizeSignalIgnored::IgnoredHere()) sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigmask(&attr, &none);

@@ -9,9 +9,9 @@
 #include <string>
 
 struct PrintCommand {
-  pid_t pid = -1;    // its own process group too
-  int input = -1;    // the write end of its standard input, non-blocking
-  int output = -1;   // a memory file holding its stdout and stderr
+  pid_t pid = -1;   // its own process group too
+  int input = -1;   // the write end of its standard input, non-blocking
+  int output = -1;  // a memory file holding its stdout and stderr
 };
 
 // Starts the command text; 0, or the errno of what kept it from starting.
@@ -19,10 +19,10 @@ int StartPrintCommand(PrintCommand& command, const std::string& text);
 
 // How a command ended, once its input is closed.
 struct PrintCommandEnd {
-  bool ended = false;       // false: still running when the wait was up
-  bool succeeded = false;   // exit status 0
-  bool started = true;      // false: the shell could not find or run it
-  std::string reason;       // "exit status 1: lp: ..." and the like
+  bool ended = false;      // false: still running when the wait was up
+  bool succeeded = false;  // exit status 0
+  bool started = true;     // false: the shell could not find or run it
+  std::string reason;      // "exit status 1: lp: ..." and the like
 };
 // Closes the command's input and waits up to timeoutMs for its end. An ended
 // command is reaped and cleared; one still running is left as it is.

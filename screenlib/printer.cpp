@@ -20,9 +20,9 @@
 #include <cstring>
 #include <string>
 
+#include "screenlib/printcommand.h"
 #include "store/backend.h"
 #include "store/console.h"
-#include "screenlib/printcommand.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ int DosCodeOf(int err) {
       return 9;  // out of paper
     case EIO:
       return 10;  // write fault
-    case ENXIO:  // a FIFO without a reader, a device not there
+    case ENXIO:   // a FIFO without a reader, a device not there
     case ENODEV:
     case ENOENT:
     case EBUSY:
@@ -158,8 +158,7 @@ bool OpenPrinter() {
   struct stat st;
   bool device = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
   parallelPort = device && major(st.st_rdev) == ParallelPortMajor;
-  answersStatus = parallelPort || (device && major(st.st_rdev) == UsbCharMajor &&
-                                   minor(st.st_rdev) < UsbPrinterMinors);
+  answersStatus = parallelPort || (device && major(st.st_rdev) == UsbCharMajor && minor(st.st_rdev) < UsbPrinterMinors);
   // Report errors at once rather than wait for the printer for ever.
   if (parallelPort) ::ioctl(fd, LPABORT, 1);
   printerFd = fd;
@@ -216,8 +215,7 @@ bool WriteByte(Byte b) {
       waiting = now;
       long left = deadline - NowMs();
       if (left <= 0) {
-        ReportDeviceError(2, "printer " + printerPath + ": took nothing for " +
-                                 std::to_string(timeoutMs) + " ms");
+        ReportDeviceError(2, "printer " + printerPath + ": took nothing for " + std::to_string(timeoutMs) + " ms");
         return false;
       }
       pollfd p{printerFd, POLLOUT, 0};

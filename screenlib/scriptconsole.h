@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "screenlib/keys.h"
 #include "store/backend.h"
 #include "store/console.h"
-#include "screenlib/keys.h"
 
 // A queued key, and the paste it belongs to (0: typed); or what else a key
 // wait can give (kind), with its signal.
@@ -40,9 +40,7 @@ class ScriptConsole : public ConsoleBackend {
   std::vector<std::string> clipboard;
 
   void Present(const Byte*, int, int) override { ++presents; }
-  bool KeyAvailable() override {
-    return typeAhead && !keys.empty() && keys.front().kind == KeyWait::Kind::Key;
-  }
+  bool KeyAvailable() override { return typeAhead && !keys.empty() && keys.front().kind == KeyWait::Kind::Key; }
   // Copies the screen, then hands out the next key; with none left, calls
   // ScriptEnded, which must not return.
   RawKey WaitKey() override;

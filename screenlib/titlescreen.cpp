@@ -2,8 +2,8 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/keys.h"
+#include "store/console.h"
 
 namespace {
 constexpr std::string_view noticeText = "   Settings editor for the vocabulary drill      ";

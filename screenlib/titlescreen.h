@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-extern const std::string_view titleNoticeLine;    // 49 characters
-extern const std::string_view titleSponsorLine;   // at most 17 characters
+extern const std::string_view titleNoticeLine;   // 49 characters
+extern const std::string_view titleSponsorLine;  // at most 17 characters
 
 void ShowTitleScreen();

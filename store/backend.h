@@ -38,7 +38,7 @@ struct KeyWait {
 struct MouseEvent {
   enum class Kind : std::uint8_t { None, Press, Release, Drag, WheelUp, WheelDown };
   Kind kind = Kind::None;
-  std::uint8_t button = 0;  // 0 left, 1 middle, 2 right (press, release, drag)
+  std::uint8_t button = 0;    // 0 left, 1 middle, 2 right (press, release, drag)
   std::uint8_t x = 0, y = 0;  // screen column and row, 1-based
   bool shift = false, alt = false, ctrl = false;
 };

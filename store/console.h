@@ -132,7 +132,7 @@ void CloseByteFile(ByteFile& file);
 // prints the report if any and returns the code.
 struct ProgramHalt {
   int code = 0;
-  std::string report;  // "Runtime error N: ..." or empty
+  std::string report;        // "Runtime error N: ..." or empty
   bool fromOutside = false;  // the run was ended from outside: the terminal may be gone
 };
 [[noreturn]] void Halt(int code);

@@ -64,8 +64,8 @@ void OpenByteFile(ByteFile& file, const std::string& name) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int err = errno;
-    RunError(DosOpenErrorFromErrno(err), name + " could not be opened in the current folder (" +
-                                                std::strerror(err) + ")");
+    RunError(DosOpenErrorFromErrno(err),
+             name + " could not be opened in the current folder (" + std::strerror(err) + ")");
   }
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

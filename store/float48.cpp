@@ -23,8 +23,7 @@ Float48 Float48FromWhole(std::uint64_t v) {
   const int k = std::bit_width(v) - 1;
   const std::uint64_t rest = v - (std::uint64_t{1} << k);
   // Exact below 2^40; larger values lose their lowest bits.
-  const std::uint64_t fraction =
-      k <= FractionBits ? rest << (FractionBits - k) : rest >> (k - FractionBits);
+  const std::uint64_t fraction = k <= FractionBits ? rest << (FractionBits - k) : rest >> (k - FractionBits);
   f.raw[0] = static_cast<Byte>(Bias + k);
   for (int i = 1; i <= 5; ++i) f.raw[i] = static_cast<Byte>((fraction >> (8 * (i - 1))) & 0xFF);
   f.raw[5] &= 0x7F;

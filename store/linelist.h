@@ -35,12 +35,32 @@ class LineList {
     const_iterator() = default;
     View operator*() const { return (*list_)[index_]; }
     View operator[](difference_type n) const { return (*list_)[index_ + static_cast<size_t>(n)]; }
-    const_iterator& operator++() { ++index_; return *this; }
-    const_iterator operator++(int) { const_iterator was = *this; ++index_; return was; }
-    const_iterator& operator--() { --index_; return *this; }
-    const_iterator operator--(int) { const_iterator was = *this; --index_; return was; }
-    const_iterator& operator+=(difference_type n) { index_ += static_cast<size_t>(n); return *this; }
-    const_iterator& operator-=(difference_type n) { index_ -= static_cast<size_t>(n); return *this; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++index_;
+      return was;
+    }
+    const_iterator& operator--() {
+      --index_;
+      return *this;
+    }
+    const_iterator operator--(int) {
+      const_iterator was = *this;
+      --index_;
+      return was;
+    }
+    const_iterator& operator+=(difference_type n) {
+      index_ += static_cast<size_t>(n);
+      return *this;
+    }
+    const_iterator& operator-=(difference_type n) {
+      index_ -= static_cast<size_t>(n);
+      return *this;
+    }
     friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
     friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
     friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }

@@ -34,6 +34,6 @@ std::string ShellWord(const std::string& text) {
 std::string SampleSettingsHint(const std::string& programPath) {
   const SampleSettings sample = SampleSettingsBeside(programPath);
   if (sample.path.empty()) return "";
-  return std::string("; a sample is ") + (sample.installed ? "installed" : "built") + " as " + sample.path +
-         ": cp " + ShellWord(sample.path) + " .";
+  return std::string("; a sample is ") + (sample.installed ? "installed" : "built") + " as " + sample.path + ": cp " +
+         ShellWord(sample.path) + " .";
 }

@@ -102,8 +102,8 @@ struct HelpPageDef {
   LineList lines;  // display order
 };
 
-constexpr int MenuCount = 20, ColourCount = 30, KeyboardCount = 5, PromptCount = 20,
-              PanelCount = 30, HelpPageCount = 30;
+constexpr int MenuCount = 20, ColourCount = 30, KeyboardCount = 5, PromptCount = 20, PanelCount = 30,
+              HelpPageCount = 30;
 
 // Section sizes as stored.
 constexpr int MenuBytes = 76, MenusBytes = 1520;

@@ -30,8 +30,8 @@ OnDisk WhatIsOnDisk(const std::string& name, const OpenedFile& loadedFrom) {
     return plain ? OnDisk::Replaced : OnDisk::Other;
   }
   if (::fstat(loadedFrom.handle.Fd(), &now) != 0) return OnDisk::Other;
-  const bool same = now.st_size == was.st_size && SameTime(now.st_mtim, was.st_mtim) &&
-                    SameTime(now.st_ctim, was.st_ctim);
+  const bool same =
+      now.st_size == was.st_size && SameTime(now.st_mtim, was.st_mtim) && SameTime(now.st_ctim, was.st_ctim);
   return same ? OnDisk::AsLoaded : OnDisk::ChangedInPlace;
 }
 
@@ -91,13 +91,12 @@ KeptBackup SaveKeepingBackup(const std::string& name, OpenedFile& opened, const 
 
 std::string BackupNote(const std::string& name, const KeptBackup& kept) {
   if (!kept.saved)
-    return "was changed by another program while it was open here, and that version could not be kept as " +
-           kept.name + " (" + kept.failure + "), so it was left as it is and the settings of this run were not saved";
+    return "was changed by another program while it was open here, and that version could not be kept as " + kept.name +
+           " (" + kept.failure + "), so it was left as it is and the settings of this run were not saved";
   if (kept.fromOutside)
-    return "had been changed by another program while it was open here: that version is kept as " +
-           kept.name + ", and " + name + " holds the settings of this run";
+    return "had been changed by another program while it was open here: that version is kept as " + kept.name +
+           ", and " + name + " holds the settings of this run";
   if (!kept.failure.empty())
-    return "was saved, but its previous content could not be kept as " + kept.name + " (" + kept.failure +
-           ")";
+    return "was saved, but its previous content could not be kept as " + kept.name + " (" + kept.failure + ")";
   return {};
 }

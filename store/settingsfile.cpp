@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "store/files/filelayer.h"
 #include "store/samplesettings.h"
 #include "store/settingsbackup.h"
 #include "store/settingslock.h"
-#include "store/files/filelayer.h"
 
 const char* const SettingsFileName = "HEBREW.FIL";
 
@@ -42,8 +42,7 @@ struct Placement {
 void CheckNotOverwritten(const BlockFile& file, std::uint64_t start, std::uint64_t end, const FileSection* self,
                          const std::string& what, const Placement& at) {
   if (end > at.lineArea) Damaged(file, what + " reaches into the line area, so saving would overwrite it");
-  if (start < SettingsHeaderBytes)
-    Damaged(file, what + " and the header overlap, so saving would overwrite settings");
+  if (start < SettingsHeaderBytes) Damaged(file, what + " and the header overlap, so saving would overwrite settings");
   for (const SectionLayout& other : sectionLayouts)
     if (other.saved && (self == nullptr || *self != other.section) && start < at.At(other.section) + other.bytes &&
         at.At(other.section) < end)
@@ -107,8 +106,8 @@ LineRun ReadableLines(const BlockFile& file, std::uint64_t cursor, int count) {
 // read one by one, so a count larger than the file can hold ends at its end.
 // With `shared` (the file's bytes, kept), the list reads its lines where they
 // are stored; otherwise it takes a copy.
-void LoadLines(const BlockFile& file, const Float48& pos, std::int16_t count, const std::string& what,
-               LineList& lines, const LineList::SharedBytes& shared) {
+void LoadLines(const BlockFile& file, const Float48& pos, std::int16_t count, const std::string& what, LineList& lines,
+               const LineList::SharedBytes& shared) {
   lines.clear();
   if (!Float48Present(pos)) return;
   std::uint64_t cursor = StoredOffset(file, pos, what);
@@ -147,8 +146,8 @@ SettingsHeader Decode(const BlockFile& file, const LineList::SharedBytes& shared
     LoadLines(file, panels[i].linesPos, panels[i].lineCount, "the lines of panel " + std::to_string(i + 1),
               panels[i].lines, shared);
   for (int i = 0; i < HelpPageCount; ++i)
-    LoadLines(file, helpPages[i].linesPos, helpPages[i].lineCount,
-              "the lines of help page " + std::to_string(i + 1), helpPages[i].lines, shared);
+    LoadLines(file, helpPages[i].linesPos, helpPages[i].lineCount, "the lines of help page " + std::to_string(i + 1),
+              helpPages[i].lines, shared);
   return header;
 }
 }  // namespace
@@ -319,8 +318,8 @@ bool StageTheSave(const BlockFile& image, const std::vector<Byte>& old, const Pl
   if (copyAt + (copyTo - copyFrom) > LargestSettingsFile) return false;  // it would no longer load
   for (const StoredList& l : lists)
     if (l.end > differs)
-      std::memcpy(head.data() + sectionAt[l.section] + l.field,
-                  Float48FromWhole(l.at - copyFrom + copyAt).raw.data(), 6);
+      std::memcpy(head.data() + sectionAt[l.section] + l.field, Float48FromWhole(l.at - copyFrom + copyAt).raw.data(),
+                  6);
 
   std::vector<Byte> header(image.bytes.begin(), image.bytes.begin() + SettingsHeaderBytes);
   for (int k = 2; k <= 6; ++k)
@@ -331,8 +330,8 @@ bool StageTheSave(const BlockFile& image, const std::vector<Byte>& old, const Pl
   // the sections that have copies.
   std::vector<FileRegion> copied = {{0, SettingsHeaderBytes}};
   for (int k = 2; k <= 6; ++k)
-    copied.push_back({at.sections[static_cast<size_t>(k)],
-                      static_cast<std::uint64_t>(LayoutOf(static_cast<FileSection>(k)).bytes)});
+    copied.push_back(
+        {at.sections[static_cast<size_t>(k)], static_cast<std::uint64_t>(LayoutOf(static_cast<FileSection>(k)).bytes)});
   std::sort(copied.begin(), copied.end(), [](const FileRegion& a, const FileRegion& b) { return a.at < b.at; });
   const std::uint64_t readUpTo = std::min(copyFrom, lineEnd);
   std::uint64_t from = 0;
@@ -357,11 +356,10 @@ InPlaceSteps SaveSteps(const BlockFile& image, const SettingsHeader& header) {
   const Placement at = PlacementOf(image, header);
   auto section = [&at](FileSection s) { return FileRegion{at.At(s), static_cast<std::uint64_t>(LayoutOf(s).bytes)}; };
   InPlaceSteps steps;
-  steps.order = {{section(FileSection::Colours), section(FileSection::KeyboardSet), section(FileSection::Prompts)},
-                 {{at.lineArea, image.bytes.size() - at.lineArea},
-                  section(FileSection::Panels),
-                  section(FileSection::HelpPages)},
-                 {{0, SettingsHeaderBytes}}};
+  steps.order = {
+      {section(FileSection::Colours), section(FileSection::KeyboardSet), section(FileSection::Prompts)},
+      {{at.lineArea, image.bytes.size() - at.lineArea}, section(FileSection::Panels), section(FileSection::HelpPages)},
+      {{0, SettingsHeaderBytes}}};
   steps.stage = [&image, at](const std::vector<Byte>& old, StagedUpdate& staged) {
     return StageTheSave(image, old, at, staged);
   };
@@ -426,10 +424,9 @@ void SaveSettings() {
 
   KeptBackup kept;
   try {
-    kept = SaveKeepingBackup(next.name, loadedFrom, loaded.file->bytes, next.bytes, SaveSteps(next, loaded.header),
-                             [](OpenedFile& current) {
-                               return ReadSettingsImage(FindFileNoCase(SettingsFileName), current).bytes;
-                             });
+    kept = SaveKeepingBackup(
+        next.name, loadedFrom, loaded.file->bytes, next.bytes, SaveSteps(next, loaded.header),
+        [](OpenedFile& current) { return ReadSettingsImage(FindFileNoCase(SettingsFileName), current).bytes; });
   } catch (const FileError& e) {
     SaveFailed(next.name, e);
   }

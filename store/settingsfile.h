@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "store/settingslayout.h"
 #include "store/files/filelayer.h"
 #include "store/settings.h"
+#include "store/settingslayout.h"
 
 extern const char* const SettingsFileName;  // "HEBREW.FIL"
 

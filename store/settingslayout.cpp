@@ -8,23 +8,35 @@
 // --- The sections ----------------------------------------------------------------
 void EncodeSection(FileSection s, Byte* out) {
   switch (s) {
-    case FileSection::Menus: return EncodeMenus(out);
-    case FileSection::Colours: return EncodeColours(out);
-    case FileSection::KeyboardSet: return EncodeKeyboardSet(out);
-    case FileSection::Prompts: return EncodePrompts(out);
-    case FileSection::Panels: return EncodePanels(out);
-    case FileSection::HelpPages: return EncodeHelpPages(out);
+    case FileSection::Menus:
+      return EncodeMenus(out);
+    case FileSection::Colours:
+      return EncodeColours(out);
+    case FileSection::KeyboardSet:
+      return EncodeKeyboardSet(out);
+    case FileSection::Prompts:
+      return EncodePrompts(out);
+    case FileSection::Panels:
+      return EncodePanels(out);
+    case FileSection::HelpPages:
+      return EncodeHelpPages(out);
   }
 }
 
 void DecodeSection(FileSection s, const Byte* in) {
   switch (s) {
-    case FileSection::Menus: return DecodeMenus(in);
-    case FileSection::Colours: return DecodeColours(in);
-    case FileSection::KeyboardSet: return DecodeKeyboardSet(in);
-    case FileSection::Prompts: return DecodePrompts(in);
-    case FileSection::Panels: return DecodePanels(in);
-    case FileSection::HelpPages: return DecodeHelpPages(in);
+    case FileSection::Menus:
+      return DecodeMenus(in);
+    case FileSection::Colours:
+      return DecodeColours(in);
+    case FileSection::KeyboardSet:
+      return DecodeKeyboardSet(in);
+    case FileSection::Prompts:
+      return DecodePrompts(in);
+    case FileSection::Panels:
+      return DecodePanels(in);
+    case FileSection::HelpPages:
+      return DecodeHelpPages(in);
   }
 }
 

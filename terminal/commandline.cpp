@@ -6,8 +6,8 @@ namespace {
 bool IsOption(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "--version"; }
 }  // namespace
 
-int TakeProgramArguments(const ProgramUsage& program, const std::vector<std::string>& args,
-                         std::string& out, std::string& err) {
+int TakeProgramArguments(const ProgramUsage& program, const std::vector<std::string>& args, std::string& out,
+                         std::string& err) {
   const std::string name = program.name;
   const std::string usage = name + " [--help | --version]";
   if (args.empty()) return RunTheProgram;

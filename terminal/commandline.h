@@ -17,5 +17,5 @@ constexpr int RunTheProgram = -1;
 // Returns RunTheProgram when args (without the program's own name) is empty;
 // otherwise the exit status to end with: 0 after --help or --version (their
 // text in out), 2 after anything else (a one-line usage in err).
-int TakeProgramArguments(const ProgramUsage& program, const std::vector<std::string>& args,
-                         std::string& out, std::string& err);
+int TakeProgramArguments(const ProgramUsage& program, const std::vector<std::string>& args, std::string& out,
+                         std::string& err);

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "store/backend.h"
-#include "terminal/commandline.h"
 #include "store/console.h"
 #include "store/files/filelayer.h"
 #include "store/glyphs.h"
+#include "terminal/commandline.h"
 #include "terminal/terminal.h"
 
 namespace {

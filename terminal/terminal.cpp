@@ -62,7 +62,9 @@ struct TerminalSession {
 
   // Bytes of input are there to read (a key on its way to the decoder).
   bool InputReadable() const {
-    struct pollfd p {STDIN_FILENO, POLLIN, 0};
+    struct pollfd p {
+      STDIN_FILENO, POLLIN, 0
+    };
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
   }
 

@@ -71,10 +71,10 @@ class TerminalScreen {
   bool haveCells_ = false;  // last_ holds a screen of the program
   Byte last_[ScreenColumns * ScreenRows * 2] = {};
   int cursorX_ = 1, cursorY_ = 1;
-  bool pending_ = false;  // last_ is not on the terminal yet
+  bool pending_ = false;     // last_ is not on the terminal yet
   long bytesPerSecond_ = 0;  // of the line, 0 where it is not known
   bool slowLine_ = false;
-  long lineFreeAtMs_ = 0;    // when the bytes written so far have gone out (slow lines)
+  long lineFreeAtMs_ = 0;  // when the bytes written so far have gone out (slow lines)
 };
 
 // A monotonic clock in milliseconds.

@@ -68,8 +68,8 @@ ScreenEncoder::ScreenEncoder(const TerminalCaps& caps, int codePage) : caps_(cap
     std::string& p = caps_.bgSgr[static_cast<std::size_t>(k)];
     if (p.empty()) p = std::to_string(40 + k);
   }
-  if (!caps_.ansiCursor) caps_.eraseChars = caps_.eraseLine = caps_.eraseDown = caps_.insertChars = caps_.deleteChars =
-      caps_.repeat = false;
+  if (!caps_.ansiCursor)
+    caps_.eraseChars = caps_.eraseLine = caps_.eraseDown = caps_.insertChars = caps_.deleteChars = caps_.repeat = false;
   for (int b = 0; b < 256; ++b) {
     const std::size_t i = static_cast<std::size_t>(b);
     char32_t glyph = GlyphOf(static_cast<Byte>(b), codePage);
@@ -247,20 +247,36 @@ void ScreenEncoder::MoveTo(std::string& out, int x, int y, const Byte* cells) {
       tx_ = 0;
     }
     switch (vertical.step) {
-      case Step::LineFeeds: out.append(static_cast<std::size_t>(y - ty_), '\n'); break;
-      case Step::Down: Csi(out, y - ty_, 'B'); break;
-      case Step::Up: Csi(out, ty_ - y, 'A'); break;
-      default: break;
+      case Step::LineFeeds:
+        out.append(static_cast<std::size_t>(y - ty_), '\n');
+        break;
+      case Step::Down:
+        Csi(out, y - ty_, 'B');
+        break;
+      case Step::Up:
+        Csi(out, ty_ - y, 'A');
+        break;
+      default:
+        break;
     }
     switch (horizontal.step) {
-      case Step::Forward: Csi(out, x - tx_, 'C'); break;
-      case Step::Back: Csi(out, tx_ - x, 'D'); break;
-      case Step::Backspaces: out.append(static_cast<std::size_t>(tx_ - x), '\b'); break;
-      case Step::Column: Csi(out, x + 1, 'G'); break;
+      case Step::Forward:
+        Csi(out, x - tx_, 'C');
+        break;
+      case Step::Back:
+        Csi(out, tx_ - x, 'D');
+        break;
+      case Step::Backspaces:
+        out.append(static_cast<std::size_t>(tx_ - x), '\b');
+        break;
+      case Step::Column:
+        Csi(out, x + 1, 'G');
+        break;
       case Step::Resend:
         for (int i = tx_; i < x; ++i) Put(out, cells[(y * ScreenColumns + i) * 2]);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   tx_ = x;
@@ -270,9 +286,7 @@ void ScreenEncoder::MoveTo(std::string& out, int x, int y, const Byte* cells) {
 int ScreenEncoder::SgrCost(const Pen& from, const Pen& to) const {
   if (!caps_.ansiSgr || from == to) return 0;
   int cost = 3, params = 0;
-  auto add = [&cost, &params](std::size_t length) {
-    cost += static_cast<int>(length) + (params++ > 0 ? 1 : 0);
-  };
+  auto add = [&cost, &params](std::size_t length) { cost += static_cast<int>(length) + (params++ > 0 ? 1 : 0); };
   Pen at = from;
   if (((at.bold && !to.bold) || (at.blink && !to.blink) || (at.reverse && !to.reverse)) && !caps_.sgrOff) {
     add(1);
@@ -404,7 +418,9 @@ void ScreenEncoder::ShiftRow(std::string& out, const Byte* cells, int y) {
   constexpr int RowBytes = ScreenColumns * 2;
   const Byte* row = cells + y * RowBytes;
   Byte* was = shown_ + y * RowBytes;
-  auto same = [](const Byte* a, int i, const Byte* b, int j) { return a[i * 2] == b[j * 2] && a[i * 2 + 1] == b[j * 2 + 1]; };
+  auto same = [](const Byte* a, int i, const Byte* b, int j) {
+    return a[i * 2] == b[j * 2] && a[i * 2 + 1] == b[j * 2 + 1];
+  };
   int first = 0, last = ScreenColumns - 1;
   while (first < ScreenColumns && same(row, first, was, first)) ++first;
   while (last > first && same(row, last, was, last)) --last;

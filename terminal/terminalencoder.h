@@ -133,9 +133,9 @@ class ScreenEncoder {
   std::array<bool, 256> blank_{};  // the glyph is a space
   bool valid_ = false;
   Byte shown_[ScreenColumns * ScreenRows * 2] = {};
-  Pen pen_;                // the terminal's current attributes
-  int penAttr_ = -1;       // a cell attribute pen_ is the pen of, -1 when not known
-  int tx_ = -1, ty_ = -1;  // the terminal's cursor (0-based), -1 when not known
+  Pen pen_;                  // the terminal's current attributes
+  int penAttr_ = -1;         // a cell attribute pen_ is the pen of, -1 when not known
+  int tx_ = -1, ty_ = -1;    // the terminal's cursor (0-based), -1 when not known
   bool erasedDown_ = false;  // the rest of the screen was erased in this update
   bool exactWidth_ = true;
 };

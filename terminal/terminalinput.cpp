@@ -1,8 +1,8 @@
 #include "terminal/terminalinput.h"
 
 #include <poll.h>
-#include <termios.h>
 #include <term.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -41,8 +41,8 @@ long TerminalInput::ElapsedMs() const { return NowMs() - lastArrival_; }
 
 void TerminalInput::Decode(long elapsed) {
   if (decoded_.size() < pending_.size()) decoded_.resize(pending_.size());
-  DecodedCount n = DecodeKeysInto(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), *table_,
-                                  codePage_, paste_, decoded_.data());
+  DecodedCount n = DecodeKeysInto(pending_, static_cast<int>(elapsed < 1000000 ? elapsed : 1000000), *table_, codePage_,
+                                  paste_, decoded_.data());
   pending_.erase(0, n.used);
   for (std::size_t i = 0; i < n.keys; ++i) {
     const DecodedKey& k = decoded_[i];

@@ -200,8 +200,7 @@ bool KeyOfReport(int code, int mods, int codePage, RawKey& key) {
       key = alt && !ctrl ? ScanKey(0x0E) : RawKey{8, 0};
       return true;
   }
-  if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0x10FFFF || (code >= 57344 && code <= 63743))
-    return false;
+  if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0x10FFFF || (code >= 57344 && code <= 63743)) return false;
   if (ctrl) {
     // The control codes of the PC keyboard, where Ctrl gives one.
     int c = code >= 'A' && code <= 'Z' ? code + 32 : code;
@@ -236,8 +235,8 @@ Control ParseControl(std::string_view b, int codePage, RawKey& key, std::size_t&
   bool csi = b[1] == '[';
   constexpr std::size_t MaxLength = 32;
   int params[3] = {0, 0, 0};
-  int count = 0;     // separators seen: the parameter being read
-  int sub = 0;       // its sub-parameter
+  int count = 0;      // separators seen: the parameter being read
+  int sub = 0;        // its sub-parameter
   int eventType = 0;  // the sub-parameter of the modifiers: 3 a release
   bool intermediate = false, marker = false;
   std::size_t i = 2;
@@ -368,8 +367,7 @@ constexpr std::string_view PasteStart = "\x1b[200~", PasteEnd = "\x1b[201~";
 // is only the start of the end mark, and other control codes are dropped.
 // Idle: the paste has had no byte for PasteIdleMs, so nothing waits (the
 // start of an end mark cut off is dropped whole).
-std::size_t DecodePastedAt(std::string_view b, bool idle, int codePage, PasteState& paste,
-                           KeyOut& out) {
+std::size_t DecodePastedAt(std::string_view b, bool idle, int codePage, PasteState& paste, KeyOut& out) {
   if (b[0] == Esc) {
     if (b.substr(0, PasteEnd.size()) == PasteEnd) {
       paste = PasteState{};
@@ -406,10 +404,15 @@ std::size_t DecodeAt(std::string_view b, int elapsedMs, const KeyTable& table, i
   std::size_t length = 0;
   MouseEvent mouse;
   switch (ParseMouseReport(b, late, mouse, length)) {
-    case MouseParse::Wait: return 0;
-    case MouseParse::Event: out.push_back({{0, MouseReportScan}, false, mouse}); return length;
-    case MouseParse::Dropped: return length;
-    case MouseParse::NotMouse: break;
+    case MouseParse::Wait:
+      return 0;
+    case MouseParse::Event:
+      out.push_back({{0, MouseReportScan}, false, mouse});
+      return length;
+    case MouseParse::Dropped:
+      return length;
+    case MouseParse::NotMouse:
+      break;
   }
   KeyTable::Match m = table.Find(b, key, length);
   if (m == KeyTable::Match::Full) {

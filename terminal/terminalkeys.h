@@ -126,7 +126,7 @@ class KeyTable {
     } reads[RememberedSlots];
   };
   std::vector<Remembered> remembered_;  // one, once reads are remembered
-  std::size_t longest_ = 0;  // of the reads remembered (at most 8); 0 while none are
+  std::size_t longest_ = 0;             // of the reads remembered (at most 8); 0 while none are
 };
 // The terminfo names of the key strings and the PC reports they stand for.
 struct KeyCap {

@@ -18,8 +18,7 @@ int HexDigit(char c) {
 }
 
 bool StartsEscape(std::string_view s, size_t i) {
-  return i + 3 < s.size() && s[i] == '\\' && s[i + 1] == 'x' && HexDigit(s[i + 2]) >= 0 &&
-         HexDigit(s[i + 3]) >= 0;
+  return i + 3 < s.size() && s[i] == '\\' && s[i + 1] == 'x' && HexDigit(s[i + 2]) >= 0 && HexDigit(s[i + 3]) >= 0;
 }
 
 // One code point from text at i; false on malformed UTF-8.
@@ -77,8 +76,8 @@ bool TextToBytes(std::string_view text, int codePage, std::string& bytes, std::s
       AppendUtf8(shown, c);
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-      error = "the character \"" + shown + "\" (" + code + ") is not in code page " +
-              std::to_string(codePage) + " (write a byte as \\xHH)";
+      error = "the character \"" + shown + "\" (" + code + ") is not in code page " + std::to_string(codePage) +
+              " (write a byte as \\xHH)";
       return false;
     }
     bytes += static_cast<char>(b);

@@ -83,13 +83,14 @@ int RunTool(const std::vector<std::string>& args, std::string& out, std::string&
     return 1;
   } catch (const std::exception& e) {
     // Nothing else is expected; still an input never ends the tool unexplained.
-    err += "drillsettings: " + (args.size() > 1 ? args[1] + ": " : std::string()) + "cannot be processed (" +
-           e.what() + ")\n";
+    err += "drillsettings: " + (args.size() > 1 ? args[1] + ": " : std::string()) + "cannot be processed (" + e.what() +
+           ")\n";
     return 1;
   }
-  err += "drillsettings: usage: drillsettings build SETTINGS.json HEBREW.FIL\n"
-         "                      drillsettings dump HEBREW.FIL [SETTINGS.json]\n"
-         "                      drillsettings render|export|import ... (see --help)\n"
-         "                      drillsettings --help | --version\n";
+  err +=
+      "drillsettings: usage: drillsettings build SETTINGS.json HEBREW.FIL\n"
+      "                      drillsettings dump HEBREW.FIL [SETTINGS.json]\n"
+      "                      drillsettings render|export|import ... (see --help)\n"
+      "                      drillsettings --help | --version\n";
   return 2;
 }

@@ -34,13 +34,11 @@ std::string TextValue(const Json& v, const std::string& path, int capacity, int 
   std::string bytes, error;
   if (!TextToBytes(v.get_ref<const std::string&>(), codePage, bytes, error)) Fail(path, error);
   if (static_cast<int>(bytes.size()) > capacity)
-    Fail(path, "is " + std::to_string(bytes.size()) + " characters long; at most " +
-                   std::to_string(capacity) + " fit");
+    Fail(path, "is " + std::to_string(bytes.size()) + " characters long; at most " + std::to_string(capacity) + " fit");
   return bytes;
 }
 
-std::string TextField(const Json& obj, const std::string& path, const char* field, int capacity,
-                      int codePage) {
+std::string TextField(const Json& obj, const std::string& path, const char* field, int capacity, int codePage) {
   if (!obj.contains(field)) return "";
   return TextValue(obj.at(field), FieldPath(path, field), capacity, codePage);
 }
@@ -100,11 +98,10 @@ void AddReadingOrder(Json& obj, const std::string& bytes, int codePage, int widt
 }
 
 int IntValue(const Json& v, const std::string& path, int lo, int hi) {
-  if (!v.is_number_integer())
-    Fail(path, "must be a whole number " + std::to_string(lo) + ".." + std::to_string(hi));
-  long long n = v.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                             v.get<unsigned long long>(), 1ull << 40))
-                                       : v.get<long long>();
+  if (!v.is_number_integer()) Fail(path, "must be a whole number " + std::to_string(lo) + ".." + std::to_string(hi));
+  long long n = v.is_number_unsigned()
+                    ? static_cast<long long>(std::min<unsigned long long>(v.get<unsigned long long>(), 1ull << 40))
+                    : v.get<long long>();
   if (n < lo || n > hi)
     Fail(path, "is " + std::to_string(n) + "; it must be " + std::to_string(lo) + ".." + std::to_string(hi));
   return static_cast<int>(n);
@@ -141,16 +138,14 @@ std::string AttrText(Byte attr) {
 
 void ForEntries(const Json& obj, const std::string& path, int count,
                 const std::function<void(int, const Json&, const std::string&)>& each) {
-  if (!obj.is_object())
-    Fail(path, "must be an object of entries keyed by number, { \"1\": { ... }, ... }");
+  if (!obj.is_object()) Fail(path, "must be an object of entries keyed by number, { \"1\": { ... }, ... }");
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     const std::string& key = it.key();
     int n = 0;
     bool digits = !key.empty() && key.size() <= 3 && key[0] != '0';
     for (char c : key) digits = digits && c >= '0' && c <= '9';
     if (digits) n = std::stoi(key);
-    if (!digits || n < 1 || n > count)
-      Fail(FieldPath(path, key), "is not an entry number 1.." + std::to_string(count));
+    if (!digits || n < 1 || n > count) Fail(FieldPath(path, key), "is not an entry number 1.." + std::to_string(count));
     each(n, it.value(), FieldPath(path, key));
   }
 }

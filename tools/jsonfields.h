@@ -24,12 +24,11 @@ void CheckRequired(const Json& obj, const std::string& path, const char* field);
 // A text field (absent = empty) converted through the code page; fails when
 // it holds more than capacity bytes. A text is a string as the screen shows
 // it, or the object form of ScreenTextOf.
-std::string TextField(const Json& obj, const std::string& path, const char* field, int capacity,
-                      int codePage);
+std::string TextField(const Json& obj, const std::string& path, const char* field, int capacity, int codePage);
 std::string TextValue(const Json& v, const std::string& path, int capacity, int codePage);
 template <int N>
-void SetTextField(PString<N>& s, const Json& obj, const std::string& path, const char* field,
-                  int codePage, int capacity = N) {
+void SetTextField(PString<N>& s, const Json& obj, const std::string& path, const char* field, int codePage,
+                  int capacity = N) {
   s.Set(TextField(obj, path, field, capacity, codePage));
 }
 

@@ -94,8 +94,8 @@ void Layout(const Json& v, size_t indent, std::string& out) {
   size_t columns = 0;
   const size_t room = std::max(LineWidth, ScalarLineWidth);
   bool fits = CompactWithin(v, indent < room ? room - indent : 0, compact, columns);
-  const bool oneLine = fits && (indent + columns <= LineWidth ||
-                                (v.is_object() && AllScalar(v) && indent + columns <= ScalarLineWidth));
+  const bool oneLine =
+      fits && (indent + columns <= LineWidth || (v.is_object() && AllScalar(v) && indent + columns <= ScalarLineWidth));
   if (!Structured(v) || Empty(v) || oneLine) {
     if (!fits) compact = Compact(v);
     out += compact;

@@ -108,13 +108,11 @@ void ReadKeyboardSet(const Json& v, const std::string& path, int cp) {
   SetTextField(keyboardSet.normalLabel, v, path, "normalLabel", cp);
   SetTextField(keyboardSet.alternateLabel, v, path, "alternateLabel", cp);
   keyboardSet.defaultNormal = static_cast<std::int16_t>(IntField(v, path, "defaultNormal", 1, KeyboardCount, 0));
-  keyboardSet.defaultAlternate =
-      static_cast<std::int16_t>(IntField(v, path, "defaultAlternate", 1, KeyboardCount, 0));
+  keyboardSet.defaultAlternate = static_cast<std::int16_t>(IntField(v, path, "defaultAlternate", 1, KeyboardCount, 0));
   if (v.contains("keyboards"))
-    ForEntries(v.at("keyboards"), FieldPath(path, "keyboards"), KeyboardCount,
-               [cp](int n, const Json& kb, const std::string& at) {
-                 ReadKeyboard(keyboardSet.keyboards[n - 1], kb, at, cp);
-               });
+    ForEntries(
+        v.at("keyboards"), FieldPath(path, "keyboards"), KeyboardCount,
+        [cp](int n, const Json& kb, const std::string& at) { ReadKeyboard(keyboardSet.keyboards[n - 1], kb, at, cp); });
 }
 
 Json WriteKeyboardSet(int cp) {

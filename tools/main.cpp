@@ -14,8 +14,8 @@ namespace {
 // closed pipe must not pass for a complete dump. 0, or the errno.
 int WriteStandardOutput(const std::string& out) {
   errno = 0;
-  const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 &&
-                       !std::ferror(stdout);
+  const bool written =
+      std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 && !std::ferror(stdout);
   const int err = written ? 0 : (errno != 0 ? errno : EIO);
   const bool closed = std::fclose(stdout) == 0;
   return err != 0 ? err : closed ? 0 : (errno != 0 ? errno : EIO);

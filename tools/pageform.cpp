@@ -35,8 +35,7 @@ void ReadAttrRuns(const Json& v, const std::string& at, int width, std::vector<B
       ok = ok && count >= 1;
     }
     if (!ok) Fail(at, "\"" + run + "\" is not an attribute run (write HH or HH*N, HH two hex digits)");
-    if (cell + count > width)
-      Fail(at, "the runs cover more than the " + std::to_string(width) + " cells of a line");
+    if (cell + count > width) Fail(at, "the runs cover more than the " + std::to_string(width) + " cells of a line");
     for (int i = 0; i < count; ++i) cells[2 * (cell++) + 1] = static_cast<Byte>(attr);
   }
 }
@@ -195,9 +194,8 @@ Json WritePanels(int cp) {
   for (int n = 1; n <= PanelCount; ++n) {
     const PanelDef& p = panels[n - 1];
     if (p.name.Empty() && p.background == 0 && p.lines.empty()) continue;
-    out[std::to_string(n)] = {{"name", TextJson(p.name, cp)},
-                              {"background", AttrText(p.background)},
-                              {"lines", LazyLines(n, cp)}};
+    out[std::to_string(n)] = {
+        {"name", TextJson(p.name, cp)}, {"background", AttrText(p.background)}, {"lines", LazyLines(n, cp)}};
   }
   return out;
 }

@@ -67,8 +67,7 @@ std::string ScreenOrder(const std::string& reading, BaseDirection direction, int
   return Reorder(line, ParType(direction), codePage);
 }
 
-bool ReadingOrder(const std::string& screen, int codePage, int width, std::string& reading,
-                  BaseDirection& direction) {
+bool ReadingOrder(const std::string& screen, int codePage, int width, std::string& reading, BaseDirection& direction) {
   if (!HasRightToLeft(screen, codePage)) return false;
   std::string row = screen;
   if (width > 0 && static_cast<int>(row.size()) < width) row.append(width - row.size(), ' ');
@@ -120,8 +119,8 @@ bool CellsInReadingOrder(const Byte* screen, int width, BaseDirection direction,
   const FriBidiParType base = ParType(direction);
   // The algorithm undoes itself on most rows; where it does not, the other
   // base direction's order may still lay out again as the row stands.
-  for (const std::string& candidate :
-       {Reorder(row, base, codePage), Reorder(row, FRIBIDI_PAR_RTL, codePage), Reorder(row, FRIBIDI_PAR_LTR, codePage)}) {
+  for (const std::string& candidate : {Reorder(row, base, codePage), Reorder(row, FRIBIDI_PAR_RTL, codePage),
+                                       Reorder(row, FRIBIDI_PAR_LTR, codePage)}) {
     std::vector<int> origin;
     if (Reorder(candidate, base, codePage, &origin) != row) continue;
     reading.assign(2 * static_cast<size_t>(width), 0);

@@ -23,8 +23,7 @@ std::string ScreenOrder(const std::string& reading, BaseDirection direction, int
 // again exactly (width as for ScreenOrder; blanks a row adds are dropped from
 // the end). False when the text reads as it stands (no right-to-left letters,
 // or the same in both orders) or when no reading order gives it back.
-bool ReadingOrder(const std::string& screen, int codePage, int width, std::string& reading,
-                  BaseDirection& direction);
+bool ReadingOrder(const std::string& screen, int codePage, int width, std::string& reading, BaseDirection& direction);
 
 // Rows of cells (character, attribute pairs, width cells) between the two
 // orders, every attribute following its character. CellsInScreenOrder lays

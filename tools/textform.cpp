@@ -18,8 +18,8 @@ void ReadMenus(const Json& v, const std::string& path, int cp) {
     const std::string itemsAt = FieldPath(at, "items");
     if (!items.is_array()) Fail(itemsAt, "must be a list [ ... ] of items");
     if (items.size() > MaxMenuItems)
-      Fail(itemsAt, "has " + std::to_string(items.size()) + " items; a menu shows at most " +
-                        std::to_string(MaxMenuItems));
+      Fail(itemsAt,
+           "has " + std::to_string(items.size()) + " items; a menu shows at most " + std::to_string(MaxMenuItems));
     for (size_t i = 0; i < items.size(); ++i) {
       const std::string itemAt = FieldPath(itemsAt, std::to_string(i + 1));
       CheckFields(items[i], itemAt, {"text", "page"});
@@ -41,15 +41,14 @@ void ReadColours(const Json& v, const std::string& path, int cp) {
   });
 }
 
-void ReadPromptList(const Json& prompt, const std::string& path, const char* field, int cp,
-                    std::int16_t& count, PString<60> PromptPair::*line) {
+void ReadPromptList(const Json& prompt, const std::string& path, const char* field, int cp, std::int16_t& count,
+                    PString<60> PromptPair::*line) {
   if (!prompt.contains(field)) return;
   const Json& list = prompt.at(field);
   const std::string at = FieldPath(path, field);
   if (!list.is_array()) Fail(at, "must be a list [ \"...\", ... ] of prompt lines");
   if (list.size() > PromptCount)
-    Fail(at, "has " + std::to_string(list.size()) + " lines; a list holds at most " +
-                 std::to_string(PromptCount));
+    Fail(at, "has " + std::to_string(list.size()) + " lines; a list holds at most " + std::to_string(PromptCount));
   for (size_t i = 0; i < list.size(); ++i)
     (prompts.pairs[i].*line).Set(TextValue(list[i], FieldPath(at, std::to_string(i + 1)), 60, cp));
   count = static_cast<std::int16_t>(list.size());
@@ -129,8 +128,8 @@ Json WritePromptList(int count, PString<60> PromptPair::*line, int cp) {
 void ReadTextForm(const Json& doc, FileExtras& extras) {
   ClearSettings();
   extras = {};
-  CheckFields(doc, "", {"codePage", "sectionPos0", "menus", "colours", "keyboardSet", "prompts", "panels",
-                        "helpPages"});
+  CheckFields(doc, "",
+              {"codePage", "sectionPos0", "menus", "colours", "keyboardSet", "prompts", "panels", "helpPages"});
   int cp = DisplayCodePage();
   if (doc.contains("codePage")) {
     const Json& v = doc.at("codePage");
@@ -149,8 +148,7 @@ void ReadTextForm(const Json& doc, FileExtras& extras) {
 Json WriteTextForm(const FileExtras& extras, int codePage) {
   Json doc = Json::object();
   doc["codePage"] = codePage;
-  if (extras.sectionPos0.raw != Float48{}.raw)
-    doc["sectionPos0"] = HeaderWordText(extras.sectionPos0);
+  if (extras.sectionPos0.raw != Float48{}.raw) doc["sectionPos0"] = HeaderWordText(extras.sectionPos0);
   doc["menus"] = WriteMenus(codePage);
   doc["colours"] = WriteColours(codePage);
   doc["keyboardSet"] = WriteKeyboardSet(codePage);

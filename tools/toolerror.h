@@ -8,10 +8,6 @@ struct ToolError {
   std::string what;
 };
 
-[[noreturn]] inline void Fail(const std::string& where, const std::string& what) {
-  throw ToolError{where, what};
-}
+[[noreturn]] inline void Fail(const std::string& where, const std::string& what) { throw ToolError{where, what}; }
 
-inline std::string ErrorText(const ToolError& e) {
-  return e.where.empty() ? e.what : e.where + ": " + e.what;
-}
+inline std::string ErrorText(const ToolError& e) { return e.where.empty() ? e.what : e.where + ": " + e.what; }

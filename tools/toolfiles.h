@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "store/settingsfile.h"
 #include "store/files/filelayer.h"
+#include "store/settingsfile.h"
 
 // The most the text form of a settings file can sensibly take: four times
 // the largest settings file. Dumped at their longest, its lines and items

@@ -1,5 +1,5 @@
-#include "terminal/program.h"
 #include "store/console.h"
+#include "terminal/program.h"
 #include "waitnote/waitnotice.h"
 
 namespace {

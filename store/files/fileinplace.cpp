@@ -176,8 +176,7 @@ void UpdateInPlace(int fd, const std::vector<Byte>* old, const std::vector<Byte>
   auto fail = [&](int err, const char* step) {
     // Put the old bytes back where new ones went.
     bool restored = old != nullptr;
-    for (const FileRegion& r : written)
-      restored = restored && WriteAll(fd, old->data() + r.at, r.size, r.at) == 0;
+    for (const FileRegion& r : written) restored = restored && WriteAll(fd, old->data() + r.at, r.size, r.at) == 0;
     restored = restored && ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0 && SyncFile(fd) == 0;
     Fails(err, step, restored);
   };
@@ -218,8 +217,7 @@ void UpdateInPlace(int fd, const std::vector<Byte>* old, const std::vector<Byte>
     }
   }
   flush();
-  if (newSize < oldSize &&
-      (::ftruncate(fd, static_cast<off_t>(newSize)) != 0 || SyncFile(fd) != 0))
+  if (newSize < oldSize && (::ftruncate(fd, static_cast<off_t>(newSize)) != 0 || SyncFile(fd) != 0))
     Fails(errno, "the file could not be cut to its new length", false);
 }
 }  // namespace fileinternal

@@ -87,7 +87,7 @@ bool KeepAttributes(int from, const struct stat& old, int to);
 // --- Replacing (filereplace.cpp) -----------------------------------------------------
 struct Replacement {
   enum class Outcome { Done, Cannot, NotTheLoadedFile } outcome = Outcome::Cannot;
-  FileHandle handle;  // the new file, when done
+  FileHandle handle;     // the new file, when done
   bool oldKept = false;  // the file taken out now has the name keepOldAs
 };
 

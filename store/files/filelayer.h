@@ -48,12 +48,12 @@ struct FileError {
   };
   Kind kind = Kind::System;
   int err = 0;
-  std::string step;        // what failed, in plain words; empty for opening
-  bool oldIntact = true;   // the file as it was is still there, unchanged
-  bool newInPlace = false; // not that, yet the file reads as the new content (longer than it needs to be)
-  std::uint64_t size = 0;  // TooLarge: the size found
-  std::uint64_t limit = 0; // TooLarge: the size allowed
-  std::string savedAs;     // NotTheLoadedFile: where the new content went, if anywhere
+  std::string step;         // what failed, in plain words; empty for opening
+  bool oldIntact = true;    // the file as it was is still there, unchanged
+  bool newInPlace = false;  // not that, yet the file reads as the new content (longer than it needs to be)
+  std::uint64_t size = 0;   // TooLarge: the size found
+  std::uint64_t limit = 0;  // TooLarge: the size allowed
+  std::string savedAs;      // NotTheLoadedFile: where the new content went, if anywhere
 };
 // What went wrong, without the file's name ("No such file or directory",
 // "is not a regular file (a FIFO)", "the new content could not be written (...)").

@@ -93,6 +93,6 @@ LockResult LockNamedFile(const std::string& name, int& fd, LockHolder& holder) {
 
 std::string HolderText(const LockHolder& holder) {
   if (holder.pid <= 0) return "another program";
-  return (holder.name.empty() ? std::string("a program") : holder.name) + " (process " +
-         std::to_string(holder.pid) + ")";
+  return (holder.name.empty() ? std::string("a program") : holder.name) + " (process " + std::to_string(holder.pid) +
+         ")";
 }

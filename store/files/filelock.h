@@ -12,8 +12,8 @@
 #include <string>
 
 struct LockHolder {
-  pid_t pid = 0;      // 0: not known (it has only just taken the lock)
-  std::string name;   // the holder's program name, where it can be read
+  pid_t pid = 0;     // 0: not known (it has only just taken the lock)
+  std::string name;  // the holder's program name, where it can be read
 };
 
 // Takes the lock on the file open at fd (a write lock; a read lock where the

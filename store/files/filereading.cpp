@@ -80,7 +80,6 @@ std::vector<Byte> ReadWholeFile(const std::string& name, const ReadRules& rules,
   return bytes;
 }
 
-
 std::vector<Byte> ReadWholeDescriptor(int fd, std::uint64_t limit) {
   struct stat st;
   if (::fstat(fd, &st) != 0) Fails(errno, "could not be examined");

@@ -64,7 +64,8 @@ SavedHow WriteWholeFile(const std::string& name, const std::vector<Byte>& bytes)
     return SavedHow::Streamed;
   }
   const std::string target = ResolveLinks(name);
-  FileHandle existing(OpenRetrying(AT_FDCWD, target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  FileHandle existing(
+      OpenRetrying(AT_FDCWD, target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
   if (!existing.IsOpen() || ::fstat(existing.Fd(), &st) != 0) Fails(errno, "it could not be examined");
   if (!S_ISREG(st.st_mode)) Fails(EAGAIN, "it was changed into something else during the save");
   if (st.st_nlink <= 1) {

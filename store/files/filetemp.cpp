@@ -95,8 +95,7 @@ bool TempFile::Create(mode_t mode) {
 }
 
 int TempFile::LinkAs(const std::string& name) {
-  if (!name_.empty())
-    return ::linkat(dir_, name_.c_str(), dir_, name.c_str(), 0) == 0 ? 0 : errno;
+  if (!name_.empty()) return ::linkat(dir_, name_.c_str(), dir_, name.c_str(), 0) == 0 ? 0 : errno;
   const std::string self = "/proc/self/fd/" + std::to_string(file_.Fd());
   if (::linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   if (errno != ENOENT) return errno;

@@ -147,7 +147,7 @@ class CellBlockTest : public PictureEditorTest {
 TEST_F(CellBlockTest, ShiftedArrowsMarkARectangleShownInOtherColoursWhileTheCellsKeepTheirOwn) {
   const Grid before = Panel(1);
   script.Key(KeyDown).Key(KeyRight).Key(KeyRight).Key(KeyRight);  // (46, 5)
-  script.Scan(ScanShiftDown).Scan(ScanShiftRight);               // to (47, 6)
+  script.Scan(ScanShiftDown).Scan(ScanShiftRight);                // to (47, 6)
   // On past the first corner, to (44, 4).
   script.Scan(ScanShiftUp).Scan(ScanShiftUp).Scan(ScanShiftLeft).Scan(ScanShiftLeft).Scan(ScanShiftLeft);
   script.Key(KeyRight).Key(KeyF10);
@@ -286,7 +286,12 @@ TEST_F(CellBlockTest, ACutOrAPasteIsOneStepOfTheUndoHistory) {
     std::function<void()> keys;
     bool changed;  // whether the paste stays
   } cases[] = {
-      {"cut, undone", [&] { MarkTheFrame(); script.Scan(ChordCut).Scan(ChordUndo); }, false},
+      {"cut, undone",
+       [&] {
+         MarkTheFrame();
+         script.Scan(ChordCut).Scan(ChordUndo);
+       },
+       false},
       {"paste, undone",
        [&] {
          MarkTheFrame();

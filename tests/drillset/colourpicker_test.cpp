@@ -7,8 +7,8 @@
 
 #include "screenlib/areas.h"
 #include "screenlib/colours.h"
-#include "store/glyphs.h"
 #include "screenlib/keys.h"
+#include "store/glyphs.h"
 #include "store/settings.h"
 #include "tests/drillset/pictureeditortest.h"
 #include "tests/support/testkit.h"
@@ -73,15 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PickCase{"EnterUnmovedKeepsABlinkingAttribute", 0, 0x8E, {KeyEnter}, 0x8E},
         PickCase{"EscKeepsTheChoiceAsEnterDoes", 0, 0x07, {KeyRight, KeyEsc}, 0x08},
-        PickCase{"Foreground20OnBackground1", 0, 0x1F, {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyEnter},
-                 0x94},
+        PickCase{
+            "Foreground20OnBackground1", 0, 0x1F, {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyEnter}, 0x94},
         PickCase{"RightOnForeground31WrapsTo0", 0, 0x8F, {KeyRight, KeyEnter}, 0x00},
         PickCase{"LeftOnForeground0WrapsTo31", 0, 0x00, {KeyLeft, KeyEnter}, 0x8F},
         PickCase{"LeftOnBackground0WrapsTo7", 0, 0x05, {KeyDown, KeyLeft, KeyEnter}, 0x75},
         PickCase{"RightOnBackground7WrapsTo0", 0, 0x75, {KeyDown, KeyRight, KeyEnter}, 0x05},
         PickCase{"UpReturnsToTheForegroundRow", 0, 0x00, {KeyDown, KeyRight, KeyUp, KeyRight, KeyEnter}, 0x11},
-        PickCase{"BackgroundOnlyKeepsForegroundAndBlink", 2, 0x8E,
-                 {KeyUp, KeyRight, KeyDown, KeyRight, KeyRight, KeyEnter}, 0xBE},
+        PickCase{"BackgroundOnlyKeepsForegroundAndBlink",
+                 2,
+                 0x8E,
+                 {KeyUp, KeyRight, KeyDown, KeyRight, KeyRight, KeyEnter},
+                 0xBE},
         PickCase{"ForegroundOnlyIgnoresDown", 1, 0x34, {KeyDown, KeyRight, KeyEnter}, 0x35},
         PickCase{"OtherKeysChangeNothing", 0, 0x1F, {'x', KeyF5, KeyPgDn, KeyEnter}, 0x1F}),
     [](const auto& info) { return std::string(info.param.name); });

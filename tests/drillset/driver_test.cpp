@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "store/settingsfile.h"
 #include "screenlib/colours.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
 #include "store/settings.h"
-#include "tests/support/screentest.h"
+#include "store/settingsfile.h"
 #include "tests/drillset/smallsettings.h"
+#include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
@@ -54,8 +54,8 @@ class DriverTest : public ScreenTest {
   }
   void WriteSettings(int mainItems) {
     original = MakeSettingsFile(mainItems);
-    std::ofstream(settings, std::ios::binary).write(reinterpret_cast<const char*>(original.data()),
-                                                    static_cast<std::streamsize>(original.size()));
+    std::ofstream(settings, std::ios::binary)
+        .write(reinterpret_cast<const char*>(original.data()), static_cast<std::streamsize>(original.size()));
   }
   // RunDrillset returns normally on a regular end; the program's status is 0 then.
   void RunToEnd() { EXPECT_EQ(RunUntilHalt(RunDrillset), -1); }

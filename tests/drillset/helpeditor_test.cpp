@@ -107,7 +107,9 @@ TEST_F(HelpEditorTest, TypingOnAnEmptyTextAndTurningMakesPageTwo) {
   EXPECT_EQ(Line(18), " b");  // the cursor stayed where it was on page 1
   // The saved bytes: a blank row of 76 in the background, then the text.
   EXPECT_EQ(help.lines[17], std::string("\x1E\x4C\x00\x00", 4));
-  EXPECT_EQ(help.lines[18], std::string("\x1E\x4C\x00\x00" " b", 6));
+  EXPECT_EQ(help.lines[18], std::string("\x1E\x4C\x00\x00"
+                                        " b",
+                                        6));
 }
 
 TEST_F(HelpEditorTest, PageDownFromABlankPageTurnsOnlyWithTextAfterIt) {

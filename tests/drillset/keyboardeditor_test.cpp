@@ -20,8 +20,8 @@ class KeyboardEditorTest : public EditorTest {
     SetUpEditor("Keybrd");
     MenuDef& menu = *MenuAt(5);
     menu.title.Set("Keyboard properties");
-    for (const char* text : {"Key assignments", "Names", "Typing direction", "Keyboard type", "Role labels",
-                             "Default keyboards"}) {
+    for (const char* text :
+         {"Key assignments", "Names", "Typing direction", "Keyboard type", "Role labels", "Default keyboards"}) {
       MenuItem item;
       item.text.Set(text);
       menu.items.push_back(item);
@@ -41,7 +41,8 @@ class KeyboardEditorTest : public EditorTest {
     kb.shortName.Set("KB" + std::to_string(n));
     kb.kind = static_cast<std::int16_t>(n % 2 == 1 ? 1 : 2);
     kb.leftToRight = n % 2;
-    for (int c = 0; c < 128; ++c) kb.charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(c + n - 1);  // keyboard 1 types Latin
+    for (int c = 0; c < 128; ++c)
+      kb.charMap[static_cast<std::size_t>(c)] = static_cast<Byte>(c + n - 1);  // keyboard 1 types Latin
     kb.spare = static_cast<Byte>(0x40 + n);
   }
   // Runs the editor over the queued keys and checks that it used them all
@@ -171,7 +172,8 @@ TEST_F(KeyboardEditorTest, RoleLabelsAndDefaultKeyboards) {
   Run(13, 1);
   EXPECT_EQ(keyboardSet.normalLabel.Text(), "Latin");
   EXPECT_EQ(keyboardSet.alternateLabel.Text(), "Hebrew");
-  EXPECT_EQ(Picture(script.shots.back(), PromptLine), "\n Normal Name : Latin                  Alternate Name : Hebrew\n");
+  EXPECT_EQ(Picture(script.shots.back(), PromptLine),
+            "\n Normal Name : Latin                  Alternate Name : Hebrew\n");
 
   // Normal: right twice from 1 reaches 3; alternate: left from 2 reaches 1.
   currentKeyboard = 4;
@@ -186,7 +188,7 @@ TEST_F(KeyboardEditorTest, RoleLabelsAndDefaultKeyboards) {
 }
 
 TEST_F(KeyboardEditorTest, AddingWalksTheFourStepsIntoTheFirstFreeSlot) {
-  *KeyboardAt(3) = KeyboardDef{};  // a free slot between used ones
+  *KeyboardAt(3) = KeyboardDef{};                      // a free slot between used ones
   script.Text("Russian").Key(13).Text("RUS").Key(13);  // names
   script.Key(KeyRight).Key(13);                        // kind: Alternate
   script.Key(13);                                      // direction: Right to left, as it starts
@@ -220,7 +222,8 @@ TEST_F(KeyboardEditorTest, EscInTheFirstStepDropsTheNewKeyboard) {
   script.Text("Greek").Key(13).Key(27).Key(27);  // short name back to name, name leaves
   Run(KeyF10, 0);
   EXPECT_EQ(KeyboardAt(5)->name.Text(), "");
-  for (int n = 1; n <= 5; ++n) EXPECT_EQ(KeyboardAt(n)->name.raw, before.keyboards[static_cast<std::size_t>(n - 1)].name.raw);
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_EQ(KeyboardAt(n)->name.raw, before.keyboards[static_cast<std::size_t>(n - 1)].name.raw);
 }
 
 TEST_F(KeyboardEditorTest, ASixthKeyboardIsRefusedWithTheBell) {
@@ -231,7 +234,8 @@ TEST_F(KeyboardEditorTest, ASixthKeyboardIsRefusedWithTheBell) {
   EXPECT_EQ(ShotRow(script.shots[0], PromptRow, 2, 79),
             std::string(20, ' ') + "Too many keyboards entered. Max =  5" + std::string(22, ' '));
   EXPECT_EQ(script.bells, 1);
-  for (int n = 1; n <= 5; ++n) EXPECT_EQ(KeyboardAt(n)->name.raw, before.keyboards[static_cast<std::size_t>(n - 1)].name.raw);
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_EQ(KeyboardAt(n)->name.raw, before.keyboards[static_cast<std::size_t>(n - 1)].name.raw);
 }
 
 TEST_F(KeyboardEditorTest, DeletingKeyboard2Of4MovesTheOthersDown) {
@@ -273,8 +277,9 @@ TEST_P(DeleteAnswer, OnlyAYDeletes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteAnswer,
-                         ::testing::Values(AnswerCase{"SmallY", {'y', 13}, true}, AnswerCase{"CapitalY", {'Y', 13}, true},
-                                           AnswerCase{"N", {'n', 13}, false}, AnswerCase{"Empty", {13}, false},
+                         ::testing::Values(AnswerCase{"SmallY", {'y', 13}, true},
+                                           AnswerCase{"CapitalY", {'Y', 13}, true}, AnswerCase{"N", {'n', 13}, false},
+                                           AnswerCase{"Empty", {13}, false},
                                            AnswerCase{"EscOnTheEmptyAnswer", {27}, false},
                                            AnswerCase{"EscAfterY", {'Y', 27}, true}),
                          NamedCase{});
@@ -283,7 +288,8 @@ TEST_F(KeyboardEditorTest, DeleteWithoutAKeyboardAndOtherKeysDoNothing) {
   const KeyboardSet before = keyboardSet;
   for (KeyCode k : {KeyF9, KeyF8, KeyEsc, KeyCode{13}}) Run(k, 0);
   EXPECT_TRUE(script.shots.empty());
-  for (int n = 1; n <= 5; ++n) EXPECT_EQ(KeyboardAt(n)->name.raw, before.keyboards[static_cast<std::size_t>(n - 1)].name.raw);
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_EQ(KeyboardAt(n)->name.raw, before.keyboards[static_cast<std::size_t>(n - 1)].name.raw);
 }
 
 }  // namespace

@@ -112,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssignCase{"UpFromRow0IsNoAssignment", {'z', KeyUp, 13}, 'z', 0},
         AssignCase{"DownFromNoAssignmentIsRow0", {'z', KeyUp, KeyDown, 13}, 'z', 32},
         AssignCase{"Row14StopsAtColumn6", Join({{'1'}, Repeat(KeyLeft, 2), Repeat(KeyUp, 2), {13}}), '1', 178},
-        AssignCase{"RightAtColumn6OfRow14Stays", Join({{'1'}, Repeat(KeyUp, 2), Repeat(KeyRight, 8), {13}}), '1',
-                   178},
+        AssignCase{"RightAtColumn6OfRow14Stays", Join({{'1'}, Repeat(KeyUp, 2), Repeat(KeyRight, 8), {13}}), '1', 178},
         AssignCase{"ShiftedKeyChangesItsOwnEntry", {'A', KeyRight, 13}, 'A', 33},
         AssignCase{"EscOnTheGridLeavesTheEntry", {'a', KeyDown, 27}, -1, 0},
         AssignCase{"KeysOffThePictureAreIgnored", {'`', '\t', KeyF5, 'b', 13}, 'b', 32}),
@@ -121,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeyMapTest, TheSelectionKeepsItsPlaceAndSpaceTypesASpaceOnceTheMapIsEdited) {
   map[' '] = 0x80;
-  script.Char('a').Key(KeyDown).Key(13);  // row 1, column 0: code 42
-  script.Char('b').Key(KeyRight).Key(13); // from there: code 43
+  script.Char('a').Key(KeyDown).Key(13);   // row 1, column 0: code 42
+  script.Char('b').Key(KeyRight).Key(13);  // from there: code 43
   script.Key(13);
   EXPECT_EQ(Run(), 13);
   EXPECT_EQ(map['a'], 42);
@@ -135,7 +134,7 @@ TEST_F(KeyMapTest, AMapOnlyLookedAtKeepsItsSpace) {
   script.Char('a').Key(KeyDown).Key(27);  // chosen, then the grid left
   script.Char('b').Key(13);               // given the code it has
   script.Key(13);
-  map['b'] = 42;                          // row 1, column 0, where the selection stays
+  map['b'] = 42;  // row 1, column 0, where the selection stays
   EXPECT_EQ(Run(), 13);
   EXPECT_EQ(map[' '], 0x80);
 }

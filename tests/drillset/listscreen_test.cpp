@@ -15,7 +15,6 @@ namespace {
 
 class ListScreenTest : public ScreenTest {
  protected:
-
   void SetUp() override {
     ScreenTest::SetUp();
     for (int i = 0; i < ColourCount; ++i) colours[i].attr = static_cast<Byte>(0x10 + i);
@@ -75,10 +74,10 @@ TEST_F(ListScreenTest, SixteenEntriesAreOnePageWithoutMarkersOrPaging) {
 TEST_F(ListScreenTest, SeventeenEntriesPageWithMarkersAndTheBarResets) {
   NamePanels(17);
   for (int i = 0; i < 15; ++i) script.Key(KeyDown);
-  script.Key(KeyDown);            // shot 16: page 2
-  script.Key(KeyUp);              // shot 17: back to page 1
-  script.Key(KeyPgDn);            // shot 18: page 2
-  script.Key(KeyPgUp);            // shot 19: page 1
+  script.Key(KeyDown);  // shot 16: page 2
+  script.Key(KeyUp);    // shot 17: back to page 1
+  script.Key(KeyPgDn);  // shot 18: page 2
+  script.Key(KeyPgUp);  // shot 19: page 1
   Run(1);
   ASSERT_EQ(script.shots.size(), 20u);
   EXPECT_EQ(Row(0, 1), "  Panel 1");
@@ -134,8 +133,11 @@ TEST_F(ListScreenTest, KeyLabelsByKindAreShownAndTakenAway) {
   struct Case {
     int kind, key;
     const char *upper, *lower;
-  } cases[] = {{3, 9, "Delete", "Keybrd"}, {3, 10, "  Add ", "Keybrd"}, {4, 9, "Delete", "Prompt"},
-               {5, 10, "  Add ", "Prompt"}, {6, 8, " Std. ", "Colors"}};
+  } cases[] = {{3, 9, "Delete", "Keybrd"},
+               {3, 10, "  Add ", "Keybrd"},
+               {4, 9, "Delete", "Prompt"},
+               {5, 10, "  Add ", "Prompt"},
+               {6, 8, " Std. ", "Colors"}};
   for (const Case& c : cases) {
     script.shots.clear();
     ScreenCopy before;
@@ -221,9 +223,8 @@ TEST_F(ListScreenTest, EntryNamesAndNeighboursStayWithinEachKind) {
 
   struct Case {
     int kind, from, next, prev;
-  } cases[] = {{3, 0, 2, 0}, {3, 2, 5, 0}, {3, 5, 0, 2}, {4, 0, 20, 0}, {4, 20, 0, 0},
-               {5, 0, 3, 0}, {5, 3, 0, 0}, {2, 0, 30, 0}, {2, 30, 0, 0}, {6, 0, 0, 0},
-               {3, 9, 0, 5}};
+  } cases[] = {{3, 0, 2, 0}, {3, 2, 5, 0},  {3, 5, 0, 2},  {4, 0, 20, 0}, {4, 20, 0, 0}, {5, 0, 3, 0},
+               {5, 3, 0, 0}, {2, 0, 30, 0}, {2, 30, 0, 0}, {6, 0, 0, 0},  {3, 9, 0, 5}};
   for (const Case& c : cases) {
     EXPECT_EQ(NextEntry(ListKindOf(c.kind), c.from), c.next) << c.kind << " " << c.from;
     EXPECT_EQ(PrevEntry(ListKindOf(c.kind), c.from), c.prev) << c.kind << " " << c.from;

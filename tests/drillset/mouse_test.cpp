@@ -52,8 +52,7 @@ class EditorMouseTest : public PictureEditorTest {
     e.bells = script.bells;
     // A click's release may be left unread where the press ended the
     // screen; the next screen passes it by.
-    while (!script.keys.empty() && script.keys.front().mouse.kind == MouseEvent::Kind::Release)
-      script.keys.pop_front();
+    while (!script.keys.empty() && script.keys.front().mouse.kind == MouseEvent::Kind::Release) script.keys.pop_front();
     EXPECT_TRUE(script.keys.empty()) << "the screen ended before its input";
     return e;
   }
@@ -66,7 +65,8 @@ class EditorMouseTest : public PictureEditorTest {
     End byMouse = RunFresh(mouse, run);
     for (End* e : {&byKeys, &byMouse}) {
       for (int y = trail.y; y <= trail.Bottom(); ++y)
-        for (int x = trail.x; x <= trail.Right(); ++x) e->lastShot[CellOffset(x, y) + 1] = e->screen[CellOffset(x, y) + 1] = 0;
+        for (int x = trail.x; x <= trail.Right(); ++x)
+          e->lastShot[CellOffset(x, y) + 1] = e->screen[CellOffset(x, y) + 1] = 0;
     }
     EXPECT_EQ(byMouse.settings, byKeys.settings);
     EXPECT_EQ(byMouse.bells, byKeys.bells);
@@ -226,12 +226,13 @@ TEST_F(EditorMouseTest, PanelClickPlacesTheCursorWithinTheArea) {
   };
   // The text area is columns 43..74, rows 4..15; a click outside it, on the
   // frame or the status line, does nothing.
-  ExpectSameEnd([](ScriptConsole& s) { s.Key(KeyDown).Key(KeyDown).Key(KeyRight).Key(KeyRight).Text("AB").Key(KeyF10); },
-                [](ScriptConsole& s) {
-                  s.Click(42, 6).Click(75, 6).Click(45, 16).Click(45, 3).Click(30, 20).Click(45, 6).Text("AB");
-                  s.Key(KeyF10);
-                },
-                run);
+  ExpectSameEnd(
+      [](ScriptConsole& s) { s.Key(KeyDown).Key(KeyDown).Key(KeyRight).Key(KeyRight).Text("AB").Key(KeyF10); },
+      [](ScriptConsole& s) {
+        s.Click(42, 6).Click(75, 6).Click(45, 16).Click(45, 3).Click(30, 20).Click(45, 6).Text("AB");
+        s.Key(KeyF10);
+      },
+      run);
 }
 
 TEST_F(EditorMouseTest, DragWithPaintPaintsExactlyTheCellsItCrosses) {
@@ -294,11 +295,10 @@ TEST_F(EditorMouseTest, WheelTurnsHelpPagesAsPgUpAndPgDn) {
     return s;
   };
   // Wheel up on the first page rings as PgUp does there.
-  ExpectSameEnd([](ScriptConsole& s) { s.Key(KeyPgUp).Key(KeyPgDn).Char('Z').Key(KeyPgUp).Char('Y').Key(KeyEsc); },
-                [](ScriptConsole& s) {
-                  s.Wheel(true).Wheel(false, 10, 10).Char('Z').Wheel(true, 70, 20).Char('Y').Key(KeyEsc);
-                },
-                run);
+  ExpectSameEnd(
+      [](ScriptConsole& s) { s.Key(KeyPgUp).Key(KeyPgDn).Char('Z').Key(KeyPgUp).Char('Y').Key(KeyEsc); },
+      [](ScriptConsole& s) { s.Wheel(true).Wheel(false, 10, 10).Char('Z').Wheel(true, 70, 20).Char('Y').Key(KeyEsc); },
+      run);
 }
 
 TEST_F(EditorMouseTest, WheelInThePanelEditorDoesWhatPgUpDoesThere) {

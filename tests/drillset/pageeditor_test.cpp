@@ -192,13 +192,13 @@ TEST_P(DelTest, BlanksTheEndCellInItsLeftNeighboursAttribute) {
   EXPECT_EQ(AttrAt(end, 5), c.endAttr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DelTest,
-    ::testing::Values(DelCase{"LeftToRightShift", false, 11, "1345 ", 0x24},
-                      DelCase{"LeftToRightAtTheEndCell", false, 14, "1234 ", 0x23},
-                      DelCase{"RightToLeftTakesTheMarginLeftOfTheArea", true, 13, " 1235", marginAttr},
-                      DelCase{"RightToLeftAtTheEndCell", true, 10, " 2345", marginAttr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DelTest,
+                         ::testing::Values(DelCase{"LeftToRightShift", false, 11, "1345 ", 0x24},
+                                           DelCase{"LeftToRightAtTheEndCell", false, 14, "1234 ", 0x23},
+                                           DelCase{"RightToLeftTakesTheMarginLeftOfTheArea", true, 13, " 1235",
+                                                   marginAttr},
+                                           DelCase{"RightToLeftAtTheEndCell", true, 10, " 2345", marginAttr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageEditorTest, ControlCharactersOutsideTheKeySetAreTyped) {
   Edit({'\t', 1, 26, 7});

@@ -24,10 +24,10 @@ using Keys = std::vector<std::vector<KeyCode>>;
 
 struct PageUndoCase {
   const char* name;
-  bool help;          // a help page of 20 lines, else a panel of 3
-  Keys setup;         // keys before the steps that make no step (moves)
-  Keys steps;         // each made by its last key
-  Keys opening;       // then steps made by their first key (a picker reads the rest)
+  bool help;     // a help page of 20 lines, else a panel of 3
+  Keys setup;    // keys before the steps that make no step (moves)
+  Keys steps;    // each made by its last key
+  Keys opening;  // then steps made by their first key (a picker reads the rest)
 };
 
 // What a page editor leaves in its record.
@@ -132,12 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         PageUndoCase{"PanelColourThenPaint", false, {}, {{KeyF6}}, {{KeyF5, KeyRight, KeyEnter}}},
         PageUndoCase{"PanelRowsDeletedAndInserted", false, {}, {{KeyF7}, {KeyDown, KeyF8}, {'n'}, {KeyF8}}, {}},
         PageUndoCase{"PanelBackground", false, {}, {{'a'}}, {{KeyF4, KeyRight, KeyEnter}}},
-        PageUndoCase{"HelpTypingAcrossPages", true, {}, {{'a'}, {KeyPgDn}, {'b'}, {KeyPgDn}, {'c'}, {KeyPgUp}, {KeyPgUp}}, {}},
-        PageUndoCase{"HelpRowsFlowAcrossThePageEnd", true, {}, {{KeyF7}, {KeyF7}, {KeyDown, KeyF8}, {KeyPgDn}, {KeyF7}}, {}},
-        PageUndoCase{"HelpBackgroundOnATrimmedLastPage", true, {}, {{KeyPgDn}, {KeyPgDn}},
-                     {{KeyF4, KeyRight, KeyEnter}}},
-        PageUndoCase{"HelpBackgroundAndColour", true, {}, {{'x'}},
-                     {{KeyF4, KeyRight, KeyEnter}, {KeyF5, KeyLeft, KeyEnter}}}),
+        PageUndoCase{
+            "HelpTypingAcrossPages", true, {}, {{'a'}, {KeyPgDn}, {'b'}, {KeyPgDn}, {'c'}, {KeyPgUp}, {KeyPgUp}}, {}},
+        PageUndoCase{
+            "HelpRowsFlowAcrossThePageEnd", true, {}, {{KeyF7}, {KeyF7}, {KeyDown, KeyF8}, {KeyPgDn}, {KeyF7}}, {}},
+        PageUndoCase{
+            "HelpBackgroundOnATrimmedLastPage", true, {}, {{KeyPgDn}, {KeyPgDn}}, {{KeyF4, KeyRight, KeyEnter}}},
+        PageUndoCase{
+            "HelpBackgroundAndColour", true, {}, {{'x'}}, {{KeyF4, KeyRight, KeyEnter}, {KeyF5, KeyLeft, KeyEnter}}}),
     NamedCase{});
 
 // A mode is no change of the page: the editor leaves no step and its record

@@ -84,7 +84,9 @@ TEST_F(PanelEditorTest, TypingIsSavedAsPackedLinesWithBlankRowsDropped) {
   const std::string blank = std::string("\x1E\x20\x00\x00", 4);
   EXPECT_EQ(panel.lines[0], blank);
   EXPECT_EQ(panel.lines[1], blank);
-  EXPECT_EQ(panel.lines[2], std::string("\x1E\x20\x00\x00" "A B", 7));
+  EXPECT_EQ(panel.lines[2], std::string("\x1E\x20\x00\x00"
+                                        "A B",
+                                        7));
 }
 
 TEST_F(PanelEditorTest, AnAllBlankPanelKeepsItsFirstRow) {
@@ -105,8 +107,8 @@ TEST_F(PanelEditorTest, BlanksPaintedInAnotherColourCountAsText) {
 
 TEST_F(PanelEditorTest, DeleteAndInsertLineOnTheLastRowOnlyBlankIt) {
   Lines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
-  Edit({KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown,
-        KeyF7, KeyUp, KeyF8});
+  Edit({KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyF7, KeyUp,
+        KeyF8});
   const ScreenCopy& afterF7 = script.shots[12];
   EXPECT_EQ(TextRow(afterF7, 15), std::string(32, ' '));
   EXPECT_EQ(TextRow(afterF7, 14), "11" + std::string(30, ' '));
@@ -189,7 +191,7 @@ TEST_F(PanelEditorTest, TwelveLinesShowAndFurtherLinesStayOutOfTheFrameAndInTheL
 TEST_F(PanelEditorTest, MalformedLinesStayInsideTheirRowAndAreRepackedOnlyWhenEdited) {
   panel.lines.clear();
   panel.lines.push_back(std::string("\x4F\xFF\x00\x00", 4) + std::string(200, 'W'));  // runs and text past 32
-  panel.lines.push_back(std::string("\x4F", 1));                                     // no terminator
+  panel.lines.push_back(std::string("\x4F", 1));                                      // no terminator
   panel.lines.push_back("");
   panel.lineCount = 3;
   const LineList stored = panel.lines;

@@ -53,7 +53,9 @@ TEST_F(PromptEditorTest, EnterEditsTheLineOnThePromptRow) {
   EXPECT_EQ(ShotAttr(field, 77, PromptRow), 0x14);
   // The list's F9 and F10 labels are blank while the line is edited; F2 and F3 offer the keyboards.
   EXPECT_EQ(ShotRow(field, 23, 58, 70), std::string(6, ' ') + "\xB3" + std::string(6, ' '));
-  EXPECT_EQ(ShotRow(field, 23, 9, 21), " Help \xB3" "Change");
+  EXPECT_EQ(ShotRow(field, 23, 9, 21),
+            " Help \xB3"
+            "Change");
 }
 
 // Three lines pasted into the prompt line: the first becomes the line, the
@@ -145,8 +147,9 @@ TEST_P(PromptDeleteAnswer, OnlyAYDeletes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PromptDeleteAnswer,
-                         ::testing::Values(AnswerCase{"SmallY", {'y', 13}, true}, AnswerCase{"CapitalY", {'Y', 13}, true},
-                                           AnswerCase{"N", {'N', 13}, false}, AnswerCase{"EscOnTheEmptyAnswer", {27}, false},
+                         ::testing::Values(AnswerCase{"SmallY", {'y', 13}, true},
+                                           AnswerCase{"CapitalY", {'Y', 13}, true}, AnswerCase{"N", {'N', 13}, false},
+                                           AnswerCase{"EscOnTheEmptyAnswer", {27}, false},
                                            AnswerCase{"EscAfterY", {'Y', 27}, true}),
                          NamedCase{});
 

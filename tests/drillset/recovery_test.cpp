@@ -114,7 +114,9 @@ const std::vector<EditCase>& EditCases() {
          Keys(s, {KeyEnter, KeyEnter});
          s.Text("Typed").Key(KeyDown).Text("on");
        },
-       [](ScriptConsole& s) { Keys(s, {KeyEsc, KeyEsc, KeyEsc}); }},
+       [](ScriptConsole& s) {
+         Keys(s, {KeyEsc, KeyEsc, KeyEsc});
+       }},
       // The help page shown over the panel: the panel under it is what counts.
       {"PanelUnderHelpPage",
        [](ScriptConsole& s) {
@@ -122,7 +124,9 @@ const std::vector<EditCase>& EditCases() {
          Keys(s, {KeyEnter, KeyEnter});
          s.Text("Under").Key(KeyF1);
        },
-       [](ScriptConsole& s) { Keys(s, {KeyEsc, KeyEsc, KeyEsc, KeyEsc}); }},
+       [](ScriptConsole& s) {
+         Keys(s, {KeyEsc, KeyEsc, KeyEsc, KeyEsc});
+       }},
       // The second page of a help text, the first page stored by PgDn.
       {"HelpPageSecondPage",
        [](ScriptConsole& s) {
@@ -130,7 +134,9 @@ const std::vector<EditCase>& EditCases() {
          Keys(s, {KeyEnter, KeyEnter});
          s.Text("first").Key(KeyPgDn).Text("second");
        },
-       [](ScriptConsole& s) { Keys(s, {KeyEsc, KeyEsc, KeyEsc}); }},
+       [](ScriptConsole& s) {
+         Keys(s, {KeyEsc, KeyEsc, KeyEsc});
+       }},
       // While the background is picked, the text is held apart from the screen.
       {"HelpPageWhilePickingBackground",
        [](ScriptConsole& s) {
@@ -138,14 +144,18 @@ const std::vector<EditCase>& EditCases() {
          Keys(s, {KeyEnter, KeyEnter});
          s.Text("picked").Key(KeyF4).Key(KeyRight);
        },
-       [](ScriptConsole& s) { Keys(s, {KeyEnter, KeyEsc, KeyEsc, KeyEsc}); }},
+       [](ScriptConsole& s) {
+         Keys(s, {KeyEnter, KeyEsc, KeyEsc, KeyEsc});
+       }},
       {"PromptField",
        [](ScriptConsole& s) {
          s.Text("x4");
          Keys(s, {KeyEnter, KeyEnter});
          s.Text(" half");
        },
-       [](ScriptConsole& s) { Keys(s, {KeyEnter, KeyEsc, KeyEsc}); }},
+       [](ScriptConsole& s) {
+         Keys(s, {KeyEnter, KeyEsc, KeyEsc});
+       }},
       // A prompt being added: its line and the count of the list.
       {"PromptBeingAdded",
        [](ScriptConsole& s) {
@@ -153,7 +163,9 @@ const std::vector<EditCase>& EditCases() {
          Keys(s, {KeyEnter, KeyF10});
          s.Text("New prompt");
        },
-       [](ScriptConsole& s) { Keys(s, {KeyEnter, KeyEsc, KeyEsc}); }},
+       [](ScriptConsole& s) {
+         Keys(s, {KeyEnter, KeyEsc, KeyEsc});
+       }},
       // The second of the two name fields, the first one done.
       {"KeyboardShortName",
        [](ScriptConsole& s) {
@@ -163,13 +175,17 @@ const std::vector<EditCase>& EditCases() {
          Keys(s, {KeyEnter, KeyEnter});
          s.Text("Short");
        },
-       [](ScriptConsole& s) { Keys(s, {KeyEnter, KeyEsc, KeyEsc}); }},
+       [](ScriptConsole& s) {
+         Keys(s, {KeyEnter, KeyEsc, KeyEsc});
+       }},
       {"ColourBeingPicked",
        [](ScriptConsole& s) {
          s.Text("x6");
          Keys(s, {KeyEnter, KeyEnter, KeyRight, KeyRight, KeyDown, KeyRight});
        },
-       [](ScriptConsole& s) { Keys(s, {KeyEnter, KeyEsc, KeyEsc}); }},
+       [](ScriptConsole& s) {
+         Keys(s, {KeyEnter, KeyEsc, KeyEsc});
+       }},
   };
   return cases;
 }

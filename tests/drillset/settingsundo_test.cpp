@@ -34,7 +34,7 @@ std::vector<Byte> ListSections() {
 struct ListUndoCase {
   const char* name;
   int listKind;
-  Keys steps;  // each opened by its first key from the list, all on its first row
+  Keys steps;                       // each opened by its first key from the list, all on its first row
   std::vector<std::string> undone;  // the notes of the undos, newest first
 };
 
@@ -56,8 +56,8 @@ class ListUndo : public EditorTest, public ::testing::WithParamInterface<ListUnd
     }
     MenuDef& menu = *MenuAt(5);
     menu.title.Set("Keyboard properties");
-    for (const char* text : {"Key assignments", "Names", "Typing direction", "Keyboard type", "Role labels",
-                             "Default keyboards"}) {
+    for (const char* text :
+         {"Key assignments", "Names", "Typing direction", "Keyboard type", "Role labels", "Default keyboards"}) {
       MenuItem item;
       item.text.Set(text);
       menu.items.push_back(item);
@@ -157,10 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {KeyEnter, KeyDown, KeyEnter, KeyRight, 'x', KeyEnter, KeyEnter},
                       {KeyF9, 'y', KeyEnter}},
                      {"keyboard 1 deleted", "keyboard 1 names", "keyboard 4 added"}},
-        ListUndoCase{"KeysAssignedOneByOne",
-                     3,
-                     {{KeyEnter, KeyEnter, 'q', KeyRight, KeyEnter, KeyEnter}},
-                     {"key q assigned"}},
+        ListUndoCase{
+            "KeysAssignedOneByOne", 3, {{KeyEnter, KeyEnter, 'q', KeyRight, KeyEnter, KeyEnter}}, {"key q assigned"}},
         ListUndoCase{"PromptsAddedEditedAndDeleted",
                      4,
                      {{KeyF10, 'n', 'e', 'w', KeyEnter}, {KeyEnter, 'y', KeyEnter}, {KeyF9, 'y', KeyEnter}},

@@ -58,4 +58,3 @@ inline std::vector<Byte> MakeSettingsFile(int mainItems) {
   ClearSettings();  // the program loads it all itself
   return file;
 }
-

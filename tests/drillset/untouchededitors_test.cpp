@@ -18,10 +18,10 @@
 
 #include "drillset/handover.h"
 #include "drillset/sections.h"
-#include "store/settingsfile.h"
 #include "screenlib/keys.h"
 #include "screenlib/menu.h"
 #include "store/settings.h"
+#include "store/settingsfile.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 #include "tools/settingsimage.h"

@@ -24,9 +24,7 @@ struct Ran {
 struct CommandLineE2E : ::testing::Test {
   ScratchFolder scratch;
   fs::path folder = scratch.Path();
-  void SetUp() override {
-    fs::copy_file(fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL", folder / "HEBREW.FIL");
-  }
+  void SetUp() override { fs::copy_file(fs::path(DRILL_BINARY_DIR) / "samples" / "HEBREW.FIL", folder / "HEBREW.FIL"); }
 
   Ran Run(const std::string& program, const std::string& args, const std::string& environment = "") {
     Ran r;

@@ -1,7 +1,7 @@
 // The settings editor on the sample settings, in tmux at 80x25: the title,
 // the main menu with its panel, help, a list screen, and the save at the end.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,8 +178,9 @@ TEST_F(DrillsetE2E, MissingSettingsLeaveTheTerminalAsItWas) {
   const Refused r = RunRefused(folder);
   EXPECT_EQ(r.status, 2);
   const std::string sample = fs::canonical(samplePath).string();
-  EXPECT_EQ(r.bytes, "drillset: Runtime error 2: HEBREW.FIL was not found in the current folder; a sample is built as " +
-                         sample + ": cp " + sample + " .\r\n");
+  EXPECT_EQ(r.bytes,
+            "drillset: Runtime error 2: HEBREW.FIL was not found in the current folder; a sample is built as " +
+                sample + ": cp " + sample + " .\r\n");
 }
 
 // --- One program at a time changes the settings ----------------------------

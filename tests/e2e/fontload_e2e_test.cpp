@@ -36,9 +36,8 @@ class FontloadE2E : public ::testing::Test {
   }
 
   std::unique_ptr<TmuxSession> Start(const std::string& printer) {
-    return std::make_unique<TmuxSession>(
-        dir.string(), ProgramPath("fontload"),
-        std::vector<std::pair<std::string, std::string>>{{"DRILL_PRINTER", printer}});
+    return std::make_unique<TmuxSession>(dir.string(), ProgramPath("fontload"),
+                                         std::vector<std::pair<std::string, std::string>>{{"DRILL_PRINTER", printer}});
   }
 
   static std::string Row(TmuxSession& s, int y, int x1, int x2) { return Columns(s.Lines()[y - 1], x1, x2); }
@@ -89,9 +88,10 @@ TEST_F(FontloadE2E, FailingPrintCommandIsAGeneralFailureAndTheAbortSaysWhy) {
   ASSERT_EQ(lines.size(), 28u);
   EXPECT_EQ(Columns(lines[11], 24, 38), "Program Aborted");
   // Below the screen, on as many rows as it takes.
-  EXPECT_EQ((lines[25] + lines[26]).rfind("fontload: Aborted: printer |cat > /dev/null; echo lp: no such queue >&2; "
-                                          "exit 1: failed (exit status 1: lp: no such queue)",
-                                          0),
+  EXPECT_EQ((lines[25] + lines[26])
+                .rfind("fontload: Aborted: printer |cat > /dev/null; echo lp: no such queue >&2; "
+                       "exit 1: failed (exit status 1: lp: no such queue)",
+                       0),
             0u)
       << s->Capture();
 }
@@ -112,8 +112,7 @@ TEST_F(FontloadE2E, MissingFontReportsBelowTheWholeNotice) {
   EXPECT_EQ(Row(*s, 15, 69, 69), "║");
   EXPECT_EQ(Row(*s, 16, 10, 10), "╚");
   for (int y = 17; y <= 25; ++y) EXPECT_EQ(lines[y - 1], std::string(80, ' ')) << "row " << y;
-  EXPECT_EQ(lines[25].rfind("fontload: Runtime error 2: PROHEB.PRO could not be opened", 0), 0u)
-      << s->Capture();
+  EXPECT_EQ(lines[25].rfind("fontload: Runtime error 2: PROHEB.PRO could not be opened", 0), 0u) << s->Capture();
 }
 
 // A terminal of just 25 rows has no row below the screen: the report takes
@@ -294,16 +293,15 @@ const std::string longReport =
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, FontloadAbortReport,
-    ::testing::Values(
-        AbortedOnTerminal{"OutOfPaperOn25Rows", "/dev/full", "Printer out of paper", "Dos error :   9  ", 25, 23,
-                          fullReport},
-        AbortedOnTerminal{"OutOfPaperOn30Rows", "/dev/full", "Printer out of paper", "Dos error :   9  ", 30, 26,
-                          fullReport},
-        // Three rows: moved up one, so that the line after it does not scroll.
-        AbortedOnTerminal{"LongReportOn25Rows", longFailure.c_str(), "General failure", "Dos error :  12  ", 25,
-                          22, longReport},
-        AbortedOnTerminal{"LongReportOn30Rows", longFailure.c_str(), "General failure", "Dos error :  12  ", 30,
-                          26, longReport}),
+    ::testing::Values(AbortedOnTerminal{"OutOfPaperOn25Rows", "/dev/full", "Printer out of paper", "Dos error :   9  ",
+                                        25, 23, fullReport},
+                      AbortedOnTerminal{"OutOfPaperOn30Rows", "/dev/full", "Printer out of paper", "Dos error :   9  ",
+                                        30, 26, fullReport},
+                      // Three rows: moved up one, so that the line after it does not scroll.
+                      AbortedOnTerminal{"LongReportOn25Rows", longFailure.c_str(), "General failure",
+                                        "Dos error :  12  ", 25, 22, longReport},
+                      AbortedOnTerminal{"LongReportOn30Rows", longFailure.c_str(), "General failure",
+                                        "Dos error :  12  ", 30, 26, longReport}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A process that has ended, reaped or not: a zombie has run all it will.

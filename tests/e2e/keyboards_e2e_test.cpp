@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "screenlib/colours.h"
-#include "tests/support/hebrewfile.h"
 #include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/hebrewfile.h"
 #include "tests/support/testkit.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +88,8 @@ HebrewFile KeyboardsAndPrompts() {
   const char* latin = "',./;abcdefghijklmnopqrstuvwxyz";
   const Byte hebrew[] = {',',  0x9A, 0x95, '.',  0x93, 0x99, 0x90, 0x81, 0x82, 0x97, 0x8B, 0x92, 0x89, 0x8F, 0x87, 0x8C,
                          0x8A, 0x96, 0x8E, 0x8D, 0x94, '/',  0x98, 0x83, 0x80, 0x85, 0x84, '\'', 0x91, 0x88, 0x86};
-  for (int i = 0; latin[i] != 0; ++i) f.PutByte(HebrewFile::KeyboardAt(2) + 44 + static_cast<Byte>(latin[i]), hebrew[i]);
+  for (int i = 0; latin[i] != 0; ++i)
+    f.PutByte(HebrewFile::KeyboardAt(2) + 44 + static_cast<Byte>(latin[i]), hebrew[i]);
 
   f.PutWord(HebrewFile::PromptsAt, 19);
   f.PutWord(HebrewFile::PromptsAt + 2, 5);
@@ -183,8 +184,8 @@ TEST_F(EditorsE2E, KeyboardsAddedNamedAssignedDeletedAndMadeDefault) {
   s.SendKeys({"Enter"});  // row 6, column 5: 97
   s.SendKeys({"z"});
   Repeat(s, "Up", 7);
-  s.SendKeys({"Enter"});                     // "No assignment.": 0
-  s.SendKeys({"q", "Down", "Escape"});       // Esc on the grid leaves the entry
+  s.SendKeys({"Enter"});                // "No assignment.": 0
+  s.SendKeys({"q", "Down", "Escape"});  // Esc on the grid leaves the entry
   ASSERT_TRUE(s.WaitForText("Press key to redefine or [RETURN] to end edit."));
   EXPECT_EQ(Row(s, 10, 6, 14), "│  a│   │");  // a shows its 97, s nothing
   s.SendKeys({"Enter"});

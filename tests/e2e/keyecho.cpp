@@ -5,8 +5,8 @@
 // Ctrl+L (12) clears the row of reports.
 #include <cstdio>
 
-#include "terminal/program.h"
 #include "store/console.h"
+#include "terminal/program.h"
 
 namespace {
 

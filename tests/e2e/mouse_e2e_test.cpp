@@ -35,9 +35,7 @@ std::string X10Click(int x, int y) {
 
 // The mouse modes tmux sees the pane in: any, drags with a button held (which
 // takes over from plain clicks), the SGR form.
-std::string MouseModes(TmuxSession& s) {
-  return s.Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}");
-}
+std::string MouseModes(TmuxSession& s) { return s.Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"); }
 bool WaitForModes(TmuxSession& s, const std::string& modes) {
   for (int i = 0; i < 250; ++i) {
     if (MouseModes(s) == modes) return true;

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/hebrewfile.h"
+#include "store/packedline.h"
 #include "tests/e2e/drillsetsteps.h"
 #include "tests/e2e/tmuxsession.h"
+#include "tests/support/hebrewfile.h"
 #include "tests/support/testkit.h"
-#include "store/packedline.h"
 
 namespace fs = std::filesystem;
 
@@ -201,7 +201,9 @@ TEST_F(PageEditorsE2E, HebrewTypedRightToLeftAfterF3AndTheKeyboardShownByF2) {
   }
   const std::vector<std::string> lines = Saved().PanelLines(1);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], std::string("\x1F\x20\x00\x00\x00\x1D" "xy\x99", 9));
+  EXPECT_EQ(lines[1], std::string("\x1F\x20\x00\x00\x00\x1D"
+                                  "xy\x99",
+                                  9));
 }
 
 TEST_F(PageEditorsE2E, AHelpTextEditedAcrossPagesShowsUnderF1AndIsSaved) {

@@ -67,8 +67,8 @@ class RecoveryE2E : public ::testing::Test {
   // drillset in its own folder, its process id written to drillset.pid.
   std::unique_ptr<TmuxSession> Start(const fs::path& dir) {
     fs::remove(dir / "drillset.pid");
-    return std::make_unique<TmuxSession>(
-        dir.string(), "sh -c 'echo $$ > drillset.pid; exec " + ProgramPath("drillset") + "'");
+    return std::make_unique<TmuxSession>(dir.string(),
+                                         "sh -c 'echo $$ > drillset.pid; exec " + ProgramPath("drillset") + "'");
   }
   static pid_t PidIn(const fs::path& dir) {
     pid_t pid = 0;
@@ -84,7 +84,8 @@ class RecoveryE2E : public ::testing::Test {
     if (::testing::AssertionResult title = PassTitle(s); !title) return title;
     s.SendKeys(e.open);
     s.Type(e.typed);
-    if (!s.WaitForText(e.typed)) return ::testing::AssertionFailure() << "the typed text does not show\n" << s.Capture();
+    if (!s.WaitForText(e.typed))
+      return ::testing::AssertionFailure() << "the typed text does not show\n" << s.Capture();
     return ::testing::AssertionSuccess();
   }
 

@@ -71,18 +71,33 @@ struct KeyCase {
 };
 
 const KeyCase plainKeys[] = {
-    {{"F1"}, "00 3B"},       {{"F10"}, "00 44"},   {{"Home"}, "00 47"},    {{"Up"}, "00 48"},
-    {{"PPage"}, "00 49"},    {{"Left"}, "00 4B"},  {{"Right"}, "00 4D"},   {{"End"}, "00 4F"},
-    {{"Down"}, "00 50"},     {{"NPage"}, "00 51"}, {{"IC"}, "00 52"},      {{"DC"}, "00 53"},
-    {{"Enter"}, "0D"},       {{"BSpace"}, "08"},   {{"C-h"}, "08"},        {{"C-c"}, "03"},
-    {{"Tab"}, "09"},         {{"Escape"}, "1B"},   {{"Escape", "Escape"}, "1B 1B"},
-    {{"a", "Z"}, "61 5A"},   {{"M-a"}, "00 1E"},
+    {{"F1"}, "00 3B"},
+    {{"F10"}, "00 44"},
+    {{"Home"}, "00 47"},
+    {{"Up"}, "00 48"},
+    {{"PPage"}, "00 49"},
+    {{"Left"}, "00 4B"},
+    {{"Right"}, "00 4D"},
+    {{"End"}, "00 4F"},
+    {{"Down"}, "00 50"},
+    {{"NPage"}, "00 51"},
+    {{"IC"}, "00 52"},
+    {{"DC"}, "00 53"},
+    {{"Enter"}, "0D"},
+    {{"BSpace"}, "08"},
+    {{"C-h"}, "08"},
+    {{"C-c"}, "03"},
+    {{"Tab"}, "09"},
+    {{"Escape"}, "1B"},
+    {{"Escape", "Escape"}, "1B 1B"},
+    {{"a", "Z"}, "61 5A"},
+    {{"M-a"}, "00 1E"},
 };
 
 const KeyCase modifiedKeys[] = {
-    {{"F11"}, "00 85"},      {{"F12"}, "00 86"},   {{"S-F1"}, "00 54"},    {{"C-F1"}, "00 5E"},
-    {{"M-F1"}, "00 68"},     {{"C-Left"}, "00 73"}, {{"M-Up"}, "00 98"},   {{"S-Left"}, "00 CB"},
-    {{"S-Up"}, "00 C8"},     {{"S-Down"}, "00 D0"}, {{"S-Right"}, "00 CD"},
+    {{"F11"}, "00 85"},  {{"F12"}, "00 86"},    {{"S-F1"}, "00 54"},    {{"C-F1"}, "00 5E"},
+    {{"M-F1"}, "00 68"}, {{"C-Left"}, "00 73"}, {{"M-Up"}, "00 98"},    {{"S-Left"}, "00 CB"},
+    {{"S-Up"}, "00 C8"}, {{"S-Down"}, "00 D0"}, {{"S-Right"}, "00 CD"},
 };
 
 void CheckKeys(TmuxSession& session, const KeyCase* begin, const KeyCase* end, bool literal = false) {
@@ -96,27 +111,76 @@ void CheckKeys(TmuxSession& session, const KeyCase* begin, const KeyCase* end, b
 // Raw bytes as the common terminals send their keys: the same PC reports
 // whatever the terminal type says.
 const KeyCase rawKeys[] = {
-    {{"\x1b[A"}, "00 48"},   {{"\x1b[B"}, "00 50"},   {{"\x1b[C"}, "00 4D"},   {{"\x1b[D"}, "00 4B"},
-    {{"\x1bOA"}, "00 48"},   {{"\x1bOB"}, "00 50"},   {{"\x1bOC"}, "00 4D"},   {{"\x1bOD"}, "00 4B"},
-    {{"\x1b[H"}, "00 47"},   {{"\x1b[F"}, "00 4F"},   {{"\x1b[1~"}, "00 47"},  {{"\x1b[4~"}, "00 4F"},
-    {{"\x1b[7~"}, "00 47"},  {{"\x1b[8~"}, "00 4F"},  {{"\x1bOH"}, "00 47"},   {{"\x1bOF"}, "00 4F"},
-    {{"\x1b[2~"}, "00 52"},  {{"\x1b[3~"}, "00 53"},  {{"\x1b[5~"}, "00 49"},  {{"\x1b[6~"}, "00 51"},
-    {{"\x1bOP"}, "00 3B"},   {{"\x1bOQ"}, "00 3C"},   {{"\x1bOR"}, "00 3D"},   {{"\x1bOS"}, "00 3E"},
-    {{"\x1b[11~"}, "00 3B"}, {{"\x1b[12~"}, "00 3C"}, {{"\x1b[13~"}, "00 3D"}, {{"\x1b[14~"}, "00 3E"},
-    {{"\x1b[15~"}, "00 3F"}, {{"\x1b[17~"}, "00 40"}, {{"\x1b[18~"}, "00 41"}, {{"\x1b[19~"}, "00 42"},
-    {{"\x1b[20~"}, "00 43"}, {{"\x1b[21~"}, "00 44"}, {{"\x1b[23~"}, "00 85"}, {{"\x1b[24~"}, "00 86"},
-    {{"\x1b[[A"}, "00 3B"},  {{"\x1b[[B"}, "00 3C"},  {{"\x1b[[C"}, "00 3D"},  {{"\x1b[[D"}, "00 3E"},
-    {{"\x1b[[E"}, "00 3F"},  {{"\x1bOM"}, "0D"},      {{"\x1bOp"}, "30"},      {{"\x1bOy"}, "39"},
-    {{"\x1bOk"}, "2B"},      {{"\x1bOm"}, "2D"},      {{"\x1bOj"}, "2A"},      {{"\x1bOo"}, "2F"},
-    {{"\x1bOn"}, "2E"},      {{"\x1b[1;5A"}, "00 8D"}, {{"\x1b[1;5D"}, "00 73"}, {{"\x1b[1;3B"}, "00 A0"},
-    {{"\x1b[5;5~"}, "00 84"}, {{"\x1b[1;2P"}, "00 54"}, {{"\x1b[1;5P"}, "00 5E"}, {{"\x1b[a"}, "00 C8"},
-    {{"\x1bOd"}, "00 73"},   {{"\x1b[2^"}, "00 92"},  {{"\x1b[Z"}, "00 0F"},   {{"\x7f"}, "08"},
+    {{"\x1b[A"}, "00 48"},
+    {{"\x1b[B"}, "00 50"},
+    {{"\x1b[C"}, "00 4D"},
+    {{"\x1b[D"}, "00 4B"},
+    {{"\x1bOA"}, "00 48"},
+    {{"\x1bOB"}, "00 50"},
+    {{"\x1bOC"}, "00 4D"},
+    {{"\x1bOD"}, "00 4B"},
+    {{"\x1b[H"}, "00 47"},
+    {{"\x1b[F"}, "00 4F"},
+    {{"\x1b[1~"}, "00 47"},
+    {{"\x1b[4~"}, "00 4F"},
+    {{"\x1b[7~"}, "00 47"},
+    {{"\x1b[8~"}, "00 4F"},
+    {{"\x1bOH"}, "00 47"},
+    {{"\x1bOF"}, "00 4F"},
+    {{"\x1b[2~"}, "00 52"},
+    {{"\x1b[3~"}, "00 53"},
+    {{"\x1b[5~"}, "00 49"},
+    {{"\x1b[6~"}, "00 51"},
+    {{"\x1bOP"}, "00 3B"},
+    {{"\x1bOQ"}, "00 3C"},
+    {{"\x1bOR"}, "00 3D"},
+    {{"\x1bOS"}, "00 3E"},
+    {{"\x1b[11~"}, "00 3B"},
+    {{"\x1b[12~"}, "00 3C"},
+    {{"\x1b[13~"}, "00 3D"},
+    {{"\x1b[14~"}, "00 3E"},
+    {{"\x1b[15~"}, "00 3F"},
+    {{"\x1b[17~"}, "00 40"},
+    {{"\x1b[18~"}, "00 41"},
+    {{"\x1b[19~"}, "00 42"},
+    {{"\x1b[20~"}, "00 43"},
+    {{"\x1b[21~"}, "00 44"},
+    {{"\x1b[23~"}, "00 85"},
+    {{"\x1b[24~"}, "00 86"},
+    {{"\x1b[[A"}, "00 3B"},
+    {{"\x1b[[B"}, "00 3C"},
+    {{"\x1b[[C"}, "00 3D"},
+    {{"\x1b[[D"}, "00 3E"},
+    {{"\x1b[[E"}, "00 3F"},
+    {{"\x1bOM"}, "0D"},
+    {{"\x1bOp"}, "30"},
+    {{"\x1bOy"}, "39"},
+    {{"\x1bOk"}, "2B"},
+    {{"\x1bOm"}, "2D"},
+    {{"\x1bOj"}, "2A"},
+    {{"\x1bOo"}, "2F"},
+    {{"\x1bOn"}, "2E"},
+    {{"\x1b[1;5A"}, "00 8D"},
+    {{"\x1b[1;5D"}, "00 73"},
+    {{"\x1b[1;3B"}, "00 A0"},
+    {{"\x1b[5;5~"}, "00 84"},
+    {{"\x1b[1;2P"}, "00 54"},
+    {{"\x1b[1;5P"}, "00 5E"},
+    {{"\x1b[a"}, "00 C8"},
+    {{"\x1bOd"}, "00 73"},
+    {{"\x1b[2^"}, "00 92"},
+    {{"\x1b[Z"}, "00 0F"},
+    {{"\x7f"}, "08"},
     {{"\r"}, "0D"},
     // Esc just before a key in one read (GNU screen, tmux, a slow link): both.
-    {{"\x1b\x1bOA"}, "1B 00 48"}, {{"\x1b\r"}, "1B 0D"},
+    {{"\x1b\x1bOA"}, "1B 00 48"},
+    {{"\x1b\r"}, "1B 0D"},
     // The unambiguous reports: kitty's (Esc, Alt+a, Ctrl+c, the keypad) and
     // xterm's modifyOtherKeys (Alt+a).
-    {{"\x1b[27u"}, "1B"},   {{"\x1b[97;3u"}, "00 1E"}, {{"\x1b[99;5u"}, "03"}, {{"\x1b[57401u"}, "32"},
+    {{"\x1b[27u"}, "1B"},
+    {{"\x1b[97;3u"}, "00 1E"},
+    {{"\x1b[99;5u"}, "03"},
+    {{"\x1b[57401u"}, "32"},
     {{"\x1b[27;3;97~"}, "00 1E"},
     // A pasted block: typed characters and Enter, nothing that acts as a key.
     {{"\x1b[200~a\x1b[Ab\rc\x1b[201~"}, "61 5B 41 62 0D 63"},
@@ -202,8 +266,9 @@ TEST_P(ScreensOnTerminal, AreTheSameCellForCell) {
         if (!got.captured || !want.captured) continue;
         // A blank shows no foreground (an erase may leave the default one).
         const bool blank = got.glyph == " " && want.glyph == " ";
-        bool same = colour ? (blank || PcForeground(got) == PcForeground(want)) && PcBackground(got) == PcBackground(want)
-                           : (blank || got.bold == (PcForeground(want) >= 8)) && got.reverse == (PcBackground(want) > 0);
+        bool same = colour
+                        ? (blank || PcForeground(got) == PcForeground(want)) && PcBackground(got) == PcBackground(want)
+                        : (blank || got.bold == (PcForeground(want) >= 8)) && got.reverse == (PcBackground(want) > 0);
         same = same && (blank || got.blink == want.blink);
         if (!same && ++differing <= 3) ADD_FAILURE() << "cell " << x + 1 << "," << y + 1;
       }
@@ -362,9 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"}, SignalCase{SIGINT, "INT"},
                     SignalCase{SIGQUIT, "QUIT"}, SignalCase{SIGSEGV, "SEGV"}, SignalCase{SIGABRT, "ABRT"},
                     SignalCase{SIGUSR1, "USR1"}, SignalCase{SIGUSR2, "USR2"}, SignalCase{SIGPIPE, "PIPE"},
-                    SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXCPU, "XCPU"},
-                    SignalCase{SIGPROF, "PROF"}, SignalCase{SIGSYS, "SYS"}, SignalCase{SIGTRAP, "TRAP"},
-                    SignalCase{SIGVTALRM, "VTALRM"}, SignalCase{SIGIO, "IO"}, SignalCase{SIGRTMIN, "RTMIN"}),
+                    SignalCase{SIGALRM, "ALRM"}, SignalCase{SIGXCPU, "XCPU"}, SignalCase{SIGPROF, "PROF"},
+                    SignalCase{SIGSYS, "SYS"}, SignalCase{SIGTRAP, "TRAP"}, SignalCase{SIGVTALRM, "VTALRM"},
+                    SignalCase{SIGIO, "IO"}, SignalCase{SIGRTMIN, "RTMIN"}),
     NamedCase{});
 
 // Suspended, the program hands the terminal back (cursor keys, keypad,
@@ -396,7 +461,6 @@ TEST(TerminalEndToEnd, SuspendHandsTheTerminalBackAndContinueRedraws) {
   ASSERT_TRUE(session.WaitForExit(status));
   EXPECT_EQ(status, 0);
 }
-
 
 // Ctrl+Z reported by kitty's key protocol (which the programs ask for)
 // suspends as the key's own byte does.

@@ -171,9 +171,10 @@ TmuxSession::TmuxSession(const std::string& workDir, const std::string& command,
          << "set-hook -g alert-bell 'run-shell \"echo >> " << configDir << "/bells\"'\n";
   }
 
-  std::vector<std::string> args = {"-u", "-L", socketName, "-f", configDir + "/tmux.conf",
-                                   "new-session", "-d", "-s", "e2e", "-x", std::to_string(Cols),
-                                   "-y", std::to_string(Rows), "-c", workDir, "-e", "LANG=C.UTF-8"};
+  std::vector<std::string> args = {
+      "-u",          "-L", socketName,           "-f", configDir + "/tmux.conf", "new-session", "-d",    "-s",
+      "e2e",         "-x", std::to_string(Cols), "-y", std::to_string(Rows),     "-c",          workDir, "-e",
+      "LANG=C.UTF-8"};
   for (const auto& [name, value] : env) {
     if (name == "TERM") continue;
     args.push_back("-e");
@@ -301,8 +302,7 @@ bool TmuxSession::WaitForBells(int count, int timeoutMs) {
 void TmuxSession::KillPane() { RunTmux({"-L", socketName, "kill-pane", "-t", "e2e"}); }
 
 void TmuxSession::Resize(int columns, int rows) {
-  RunTmux({"-L", socketName, "resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y",
-           std::to_string(rows)});
+  RunTmux({"-L", socketName, "resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 TermScreen ParseCapture(const std::string& escaped, int rows, int columns) {

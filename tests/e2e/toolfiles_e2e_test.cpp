@@ -40,8 +40,7 @@ struct ToolFilesE2E : ::testing::Test {
 
   // The tool in the folder; `before` goes in front of it (a pipe into it),
   // `redirect` after (standard input and output).
-  Ran Run(const std::string& args, const std::string& redirect = "</dev/null >out",
-          const std::string& before = "") {
+  Ran Run(const std::string& args, const std::string& redirect = "</dev/null >out", const std::string& before = "") {
     const std::string command = "cd " + folder.string() + " && " + before + "timeout 20 " +
                                 ProgramPath("drillsettings") + " " + args + " " + redirect + " 2>err";
     const int status = std::system(command.c_str());
@@ -118,8 +117,9 @@ TEST_F(ToolFilesE2E, AFileDrillsetHasOpenIsNotWrittenOver) {
 // Whatever a command writes to standard output, a full one (or a closed
 // one) is an error with a message, not a success with part of the output.
 TEST_F(ToolFilesE2E, AStandardOutputThatCannotTakeItAllIsAnError) {
-  const std::string full = "drillsettings: standard output: cannot be written (No space left on device); "
-                           "the output is incomplete\n";
+  const std::string full =
+      "drillsettings: standard output: cannot be written (No space left on device); "
+      "the output is incomplete\n";
   struct Case {
     std::string args, redirect, says;
   };
@@ -175,8 +175,7 @@ TEST_F(ToolFilesE2E, InputsThatNeverEndOrWouldBlockAreRefused) {
       {"import HEBREW.FIL help 1 art.big", "", "", "art.big: is 83883521 bytes, " + art + " (at most 83883520 bytes)"},
       {"import HEBREW.FIL help 1 -", "<art.big", "",
        "standard input: is 83883521 bytes, " + art + " (at most 83883520 bytes)"},
-      {"import HEBREW.FIL help 1 -", "", "cat /dev/zero | ",
-       "standard input: gives more than 83883520 bytes, " + art},
+      {"import HEBREW.FIL help 1 -", "", "cat /dev/zero | ", "standard input: gives more than 83883520 bytes, " + art},
       {"import HEBREW.FIL help 1 /dev/stdin", "", "cat /dev/zero | ",
        "/dev/stdin: gives more than 83883520 bytes, " + art},
   };

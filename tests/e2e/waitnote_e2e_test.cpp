@@ -21,8 +21,7 @@ std::string RepeatText(const std::string& s, int n) {
 TEST(WaitnoteEndToEnd, TheNoticeStaysOnTheTerminal) {
   for (const char* terminal : {"tmux-256color", "screen"}) {
     SCOPED_TRACE(terminal);
-    TmuxSession session(std::filesystem::temp_directory_path().string(), ProgramPath("waitnote"),
-                        {{"TERM", terminal}});
+    TmuxSession session(std::filesystem::temp_directory_path().string(), ProgramPath("waitnote"), {{"TERM", terminal}});
     int status = -1;
     ASSERT_TRUE(session.WaitForExit(status));
     EXPECT_EQ(status, 0);

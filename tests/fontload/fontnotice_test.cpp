@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "store/console.h"
 #include "screenlib/diskerror.h"
+#include "store/console.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
 
@@ -20,12 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const noticeText[] = {
-    "In order for the Hebrew drill program to print",
-    "to the IBM Proprinter, the Hebrew font must be",
-    "sent to the printer.  The printer must be connected",
-    "and on-line to do this.  The Hebrew program will",
-    "operate normaly without sending the font to the",
-    "printer.",
+    "In order for the Hebrew drill program to print",      "to the IBM Proprinter, the Hebrew font must be",
+    "sent to the printer.  The printer must be connected", "and on-line to do this.  The Hebrew program will",
+    "operate normaly without sending the font to the",     "printer.",
 };
 const std::string question = "Would you like to download the font : ";
 
@@ -64,9 +61,7 @@ class FontloadTest : public ScreenTest {
     fs::remove_all(dir);
     ScreenTest::TearDown();
   }
-  void PutFont(const std::string& bytes, const char* name = "PROHEB.PRO") {
-    WriteFileBytes(dir / name, bytes);
-  }
+  void PutFont(const std::string& bytes, const char* name = "PROHEB.PRO") { WriteFileBytes(dir / name, bytes); }
   std::string Sent() { return fs::exists(printer) ? ReadFileBytes(printer) : std::string(); }
 
   void ExpectNotice() {
@@ -174,8 +169,8 @@ TEST_F(FontloadTest, RetryAfterTheSecondFailureCompletesTheCopy) {
 TEST_F(FontloadTest, AbortNoThenAbortYesEndsFromInsideTheHandler) {
   PutFont(SampleFont());
   ::setenv("DRILL_PRINTER", "/dev/full", 1);
-  script.Key(13);                          // Yes
-  script.Key(KeyRight).Key(13).Key(13);    // Abort, No
+  script.Key(13);                                  // Yes
+  script.Key(KeyRight).Key(13).Key(13);            // Abort, No
   script.Key(KeyRight).Key(13).Text("Y").Key(13);  // Abort, Yes
   EXPECT_EQ(RunUntilHalt(RunFontload), 159);
   EXPECT_TRUE(script.keys.empty());

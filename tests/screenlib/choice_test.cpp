@@ -82,17 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"StartOutOfRangeHigh", 1, 7, {13}, 0}, KeyCase{"StartNegative", 1, -1, {13}, 0},
         KeyCase{"StartKept", 10, 1, {13}, 1}, KeyCase{"LeftWrapsToLast", 7, 0, {KeyLeft, 13}, 1},
-        KeyCase{"LeftThenRight", 9, 1, {KeyLeft, KeyRight, 13}, 1},
-        KeyCase{"UpperLetterSelects", 10, 0, {'R', 13}, 1},
-        KeyCase{"LowerLetterSelects", 10, 1, {'l', 13}, 0},
-        KeyCase{"UnknownLetterKeepsChoice", 10, 1, {'x', 13}, 1},
+        KeyCase{"LeftThenRight", 9, 1, {KeyLeft, KeyRight, 13}, 1}, KeyCase{"UpperLetterSelects", 10, 0, {'R', 13}, 1},
+        KeyCase{"LowerLetterSelects", 10, 1, {'l', 13}, 0}, KeyCase{"UnknownLetterKeepsChoice", 10, 1, {'x', 13}, 1},
         KeyCase{"LetterOfCurrentOnlyKeepsIt", 9, 0, {'n', 13}, 0},
         KeyCase{"LetterOnlyMovesTheHighlight", 7, 0, {'A', 13}, 1},
         // From the blank text a blank moves on, it does not search for a blank.
-        KeyCase{"BlankActsAsRight", 3, 0, {' ', 13}, 1},
-        KeyCase{"BlankWrapsAfterLast", 3, 5, {' ', 13}, 0},
-        KeyCase{"SearchStartsAfterCurrent", 6, 0, {'5', 13}, 9},
-        KeyCase{"SearchWrapsRound", 6, 10, {'5', 13}, 0},
+        KeyCase{"BlankActsAsRight", 3, 0, {' ', 13}, 1}, KeyCase{"BlankWrapsAfterLast", 3, 5, {' ', 13}, 0},
+        KeyCase{"SearchStartsAfterCurrent", 6, 0, {'5', 13}, 9}, KeyCase{"SearchWrapsRound", 6, 10, {'5', 13}, 0},
         KeyCase{"OtherKeysDoNothing", 8, 1, {KeyUp, KeyDown, KeyEsc, 'z', 13}, 1},
         KeyCase{"HelpKeyDoesNothing", 1, 1, {KeyF1, 13}, 1}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });

@@ -113,8 +113,13 @@ TEST_F(ColoursTest, FramesInColour2LeaveTheInsideAndEndInColour1) {
 TEST_F(ColoursTest, GlyphsGoStraightIntoTheCellsAndStopAtTheRightEdge) {
   TextAttr = 0x1E;
   MoveCursor(76, 4);
-  PutGlyphs(std::string("\x07\x08\x0A\x0D" "ab", 6));
-  EXPECT_EQ(RowText(4, 76, 80), std::string("\x07\x08\x0A\x0D" "a", 5));
+  PutGlyphs(
+      std::string("\x07\x08\x0A\x0D"
+                  "ab",
+                  6));
+  EXPECT_EQ(RowText(4, 76, 80), std::string("\x07\x08\x0A\x0D"
+                                            "a",
+                                            5));
   EXPECT_EQ(AttrAt(76, 4), 0x1E);
   EXPECT_EQ(CharAt(1, 5), ' ');  // nothing wrapped onto the next row
   EXPECT_EQ(script.bells, 0);

@@ -74,17 +74,15 @@ TEST_P(DiskErrorCodes, ShowsTheBoxAndRetryRestoresTheScreen) {
 }
 
 // 13 and -1 have no text: the number shows over an empty line.
-INSTANTIATE_TEST_SUITE_P(Codes, DiskErrorCodes,
-                         ::testing::Values(CodeCase{0, "  0", "Write Protected Disk"},
-                                           CodeCase{2, "  2", "Drive not ready"},
-                                           CodeCase{9, "  9", "Printer out of paper"},
-                                           CodeCase{10, " 10", "Write fault"},
-                                           CodeCase{12, " 12", "General failure"},
-                                           CodeCase{13, " 13", ""}, CodeCase{-1, " -1", ""}),
-                         [](const ::testing::TestParamInfo<CodeCase>& info) {
-                           const int code = info.param.code;
-                           return TestName((code < 0 ? "code minus " : "code ") + std::to_string(code < 0 ? -code : code));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DiskErrorCodes,
+    ::testing::Values(CodeCase{0, "  0", "Write Protected Disk"}, CodeCase{2, "  2", "Drive not ready"},
+                      CodeCase{9, "  9", "Printer out of paper"}, CodeCase{10, " 10", "Write fault"},
+                      CodeCase{12, " 12", "General failure"}, CodeCase{13, " 13", ""}, CodeCase{-1, " -1", ""}),
+    [](const ::testing::TestParamInfo<CodeCase>& info) {
+      const int code = info.param.code;
+      return TestName((code < 0 ? "code minus " : "code ") + std::to_string(code < 0 ? -code : code));
+    });
 
 TEST_F(DiskErrorTest, AbortThenNoReturnsToTheErrorWithRetryHighlighted) {
   script.Key(KeyRight).Key(13);  // Abort

@@ -53,7 +53,7 @@ struct TypingCase {
   int length;
   FieldType type;
   FieldStyle style;
-  int keyboard;  // currentKeyboard at the start
+  int keyboard;               // currentKeyboard at the start
   std::vector<KeyCode> keys;  // the last one ends the field
   std::string result;
   int bells;
@@ -81,36 +81,95 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TypingCase{"EnterAtOnceKeepsTheDefault", "abc", 5, A, FieldPlain, 1, {13}, "abc", 0},
         TypingCase{"TypingOverwrites", "abc", 5, A, FieldPlain, 1, {'x', 27}, "xbc", 0},
-        TypingCase{"DigitFieldRefusesALetterAndTrimsOuterBlanks", "", 5, 'I', FieldPlain, 1,
-                   {'1', 'q', ' ', '2', 13}, "1 2", 1},
+        TypingCase{"DigitFieldRefusesALetterAndTrimsOuterBlanks",
+                   "",
+                   5,
+                   'I',
+                   FieldPlain,
+                   1,
+                   {'1', 'q', ' ', '2', 13},
+                   "1 2",
+                   1},
         TypingCase{"TypeZIsTypeI", "", 5, 'Z', FieldPlain, 1, {'7', 'q', 13}, "7", 1},
         TypingCase{"YesNoUpperCases", "", 1, 'Y', FieldPlain, 1, {'x', 'y', 13}, "Y", 1},
         TypingCase{"BackspaceAtTheStartRings", "abc", 5, A, FieldPlain, 1, {8, 13}, "abc", 1},
-        TypingCase{"BackspaceRemovesTheCharacterBefore", "abc", 5, A, FieldPlain, 1,
-                   {KeyRight, KeyRight, 8, 13}, "ac", 0},
-        TypingCase{"DelAtTheLastPositionRemovesTheLast", "abcde", 5, A, FieldPlain, 1,
-                   {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyDel, 13}, "abcd", 0},
+        TypingCase{
+            "BackspaceRemovesTheCharacterBefore", "abc", 5, A, FieldPlain, 1, {KeyRight, KeyRight, 8, 13}, "ac", 0},
+        TypingCase{"DelAtTheLastPositionRemovesTheLast",
+                   "abcde",
+                   5,
+                   A,
+                   FieldPlain,
+                   1,
+                   {KeyRight, KeyRight, KeyRight, KeyRight, KeyRight, KeyDel, 13},
+                   "abcd",
+                   0},
         TypingCase{"DefaultLongerThanTheFieldIsCut", "abcdefgh", 5, A, FieldPlain, 1, {13}, "abcde", 0},
         TypingCase{"PlainFieldTranslatesNothing", "", 3, A, FieldPlain, 2, {'a', 13}, "a", 0},
         TypingCase{"PlainFieldIgnoresF2AndF3", "", 3, A, FieldPlain, 1, {KeyF2, KeyF3, 13}, "", 0},
-        TypingCase{"KeyboardFieldTranslates", "", 3, A, FieldCurrent, 1, {'a', 'b', 13}, "\x80" "b", 0},
-        TypingCase{"RightToLeftKeepsTypingOrder", "", 5, A, FieldCurrent, 2, {'a', 'b', 'c', 13}, "\x80" "bc", 0},
-        TypingCase{"RightToLeftRightArrowStopsAtTheStart", "abc", 5, A, FieldCurrent, 2,
-                   {KeyRight, 'x', 13}, "xbc", 0},
+        TypingCase{"KeyboardFieldTranslates",
+                   "",
+                   3,
+                   A,
+                   FieldCurrent,
+                   1,
+                   {'a', 'b', 13},
+                   "\x80"
+                   "b",
+                   0},
+        TypingCase{"RightToLeftKeepsTypingOrder",
+                   "",
+                   5,
+                   A,
+                   FieldCurrent,
+                   2,
+                   {'a', 'b', 'c', 13},
+                   "\x80"
+                   "bc",
+                   0},
+        TypingCase{"RightToLeftRightArrowStopsAtTheStart", "abc", 5, A, FieldCurrent, 2, {KeyRight, 'x', 13}, "xbc", 0},
         TypingCase{"RightToLeftLeftArrowMovesOn", "abc", 5, A, FieldCurrent, 2, {KeyLeft, 'x', 13}, "axc", 0},
         TypingCase{"RightToLeftBackspace", "abc", 5, A, FieldCurrent, 2, {KeyLeft, KeyLeft, 8, 13}, "ac", 0},
         TypingCase{"AlternateStyleTypesWithTheDefault", "", 3, A, FieldAlternate, 1, {'a', 13}, "\x80", 0},
-        TypingCase{"VisualRightToLeftTypesLeftwards", "", 5, A, FieldVisual, 2,
-                   {KeyRight, KeyRight, KeyRight, 'x', 'y', 13}, "yx", 0},
-        TypingCase{"VisualRightToLeftBackspaceBlanksToTheRight", "abcde", 5, A, FieldVisual, 2,
-                   {KeyRight, KeyRight, 8, 13}, "abc e", 0},
+        TypingCase{"VisualRightToLeftTypesLeftwards",
+                   "",
+                   5,
+                   A,
+                   FieldVisual,
+                   2,
+                   {KeyRight, KeyRight, KeyRight, 'x', 'y', 13},
+                   "yx",
+                   0},
+        TypingCase{"VisualRightToLeftBackspaceBlanksToTheRight",
+                   "abcde",
+                   5,
+                   A,
+                   FieldVisual,
+                   2,
+                   {KeyRight, KeyRight, 8, 13},
+                   "abc e",
+                   0},
         // At the right end there is no cell behind the cursor.
-        TypingCase{"VisualRightToLeftBackspaceAtTheRightEndRings", "abcde", 5, A, FieldVisual, 2,
-                   {KeyRight, KeyRight, KeyRight, KeyRight, 8, 13}, "abcde", 1},
-        TypingCase{"VisualRightToLeftTypingAtTheLeftEndStaysInside", "", 3, A, FieldVisual, 2,
-                   {'x', 'y', 'z', 13}, "z", 0},
-        TypingCase{"VisualLeftToRightBackspaceBlanksTheCellBefore", "abc", 5, A, FieldVisual, 1,
-                   {KeyRight, KeyRight, 8, 13}, "a c", 0}),
+        TypingCase{"VisualRightToLeftBackspaceAtTheRightEndRings",
+                   "abcde",
+                   5,
+                   A,
+                   FieldVisual,
+                   2,
+                   {KeyRight, KeyRight, KeyRight, KeyRight, 8, 13},
+                   "abcde",
+                   1},
+        TypingCase{
+            "VisualRightToLeftTypingAtTheLeftEndStaysInside", "", 3, A, FieldVisual, 2, {'x', 'y', 'z', 13}, "z", 0},
+        TypingCase{"VisualLeftToRightBackspaceBlanksTheCellBefore",
+                   "abc",
+                   5,
+                   A,
+                   FieldVisual,
+                   1,
+                   {KeyRight, KeyRight, 8, 13},
+                   "a c",
+                   0}),
     NamedCase{});
 
 // A paste into a one-line field stops at its first line break, which ends
@@ -206,15 +265,21 @@ TEST_F(FieldTest, LabelsOfF2AndF3WhileAKeyboardFieldRuns) {
   script.Key(13);
   KeyCode key = 0;
   Run("", 3, A, FieldVisual, key);
-  EXPECT_EQ(ShotRow(script.shots[0], 23, 9, 21), " Help \xB3" "Change");
-  EXPECT_EQ(ShotRow(script.shots[0], 24, 9, 21), "Keybrd\xB3" "Keybrd");
+  EXPECT_EQ(ShotRow(script.shots[0], 23, 9, 21),
+            " Help \xB3"
+            "Change");
+  EXPECT_EQ(ShotRow(script.shots[0], 24, 9, 21),
+            "Keybrd\xB3"
+            "Keybrd");
 }
 
 TEST_F(FieldTest, F3ChangesTheKeyboardAndTheDirectionWithTheNextKey) {
   // F3, Right to the Hebrew keyboard, Enter; then type a and b.
   script.Key(KeyF3).Key(KeyRight).Key(13).Char('a').Char('b').Key(13);
   KeyCode key = 0;
-  EXPECT_EQ(Run("", 5, A, FieldCurrent, key), "\x80" "b");
+  EXPECT_EQ(Run("", 5, A, FieldCurrent, key),
+            "\x80"
+            "b");
   EXPECT_EQ(currentKeyboard, 2);
   // Row 24 held the keyboard choice while it ran and has its labels back.
   EXPECT_EQ(ShotRow(script.shots[1], 24, 1, 15), "LAT         HEB");
@@ -283,8 +348,14 @@ TEST_F(FieldTest, FieldImageMirrorsOnlyRightToLeftStyles) {
 
 TEST_F(FieldTest, ControlCodesInTheTextShowAsGlyphs) {
   MoveCursor(1, 3);
-  ShowField("P:", std::string("a\x07\x08\x0A\x0D" "b", 6), 8, 1, 3, FieldPlain);
-  EXPECT_EQ(RowText(3, 1, 10), std::string("P:a\x07\x08\x0A\x0D" "b  ", 10));
+  ShowField("P:",
+            std::string("a\x07\x08\x0A\x0D"
+                        "b",
+                        6),
+            8, 1, 3, FieldPlain);
+  EXPECT_EQ(RowText(3, 1, 10), std::string("P:a\x07\x08\x0A\x0D"
+                                           "b  ",
+                                           10));
   EXPECT_EQ(script.bells, 0);
 }
 

@@ -79,13 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FieldUndo,
     ::testing::Values(
         FieldUndoCase{"Typing", "", FieldPlain, 1, {{'a'}, {'b'}, {'c'}}, "abc"},
-        FieldUndoCase{"OverwritingAfterAMove", "abcd", FieldPlain, 1, {{KeyRight, 'x'}, {KeyRight, KeyRight, 'y'}},
-                      "axcdy"},
-        FieldUndoCase{"BackspaceAndDel", "abcdef", FieldPlain, 1, {{KeyRight, KeyRight, 8}, {KeyDel}, {KeyDel}},
-                      "aef"},
+        FieldUndoCase{
+            "OverwritingAfterAMove", "abcd", FieldPlain, 1, {{KeyRight, 'x'}, {KeyRight, KeyRight, 'y'}}, "axcdy"},
+        FieldUndoCase{"BackspaceAndDel", "abcdef", FieldPlain, 1, {{KeyRight, KeyRight, 8}, {KeyDel}, {KeyDel}}, "aef"},
         FieldUndoCase{"RightToLeft", "ab", FieldCurrent, 2, {{'x'}, {KeyLeft, 'y'}, {8}}, "xb"},
-        FieldUndoCase{"VisualRightToLeftBackspace", "abcde", FieldVisual, 2, {{KeyRight, KeyRight, 8}, {'z'}},
-                      "abcze"}),
+        FieldUndoCase{
+            "VisualRightToLeftBackspace", "abcde", FieldVisual, 2, {{KeyRight, KeyRight, 8}, {'z'}}, "abcze"}),
     NamedCase{});
 
 TEST_F(FieldUndoTest, ANewChangeEndsTheRedosAndKeysThatChangeNothingAreNoSteps) {

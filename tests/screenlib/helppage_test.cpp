@@ -46,7 +46,9 @@ class HelpPageTest : public ScreenTest {
     return p;
   }
 
-  std::string Prompt(size_t shot, size_t length) { return ShotRow(script.shots[shot], 24, 18, 17 + static_cast<int>(length)); }
+  std::string Prompt(size_t shot, size_t length) {
+    return ShotRow(script.shots[shot], 24, 18, 17 + static_cast<int>(length));
+  }
   std::string Header(size_t shot) { return ShotRow(script.shots[shot], 1, 64, 76); }
   std::string Line(size_t shot, int row) { return ShotRow(script.shots[shot], row, 3, 10); }
 

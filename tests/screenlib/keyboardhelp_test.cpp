@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/colours.h"
 #include "screenlib/areas.h"
+#include "screenlib/colours.h"
 #include "store/settings.h"
 #include "tests/support/screentest.h"
 #include "tests/support/testkit.h"
@@ -40,7 +40,7 @@ TEST_F(KeyboardHelpTest, PictureShowsTheCurrentKeyboardsCharactersAndPutsEveryth
   KeyboardDef& kb = Keyboard(2, "Hebrew", "HEB", 2);
   kb.charMap['q'] = 0x97;  // qof
   kb.charMap['a'] = 0x99;  // shin
-  kb.charMap['w'] = 7;          // a control code shows its glyph, it does not ring
+  kb.charMap['w'] = 7;     // a control code shows its glyph, it does not ring
   kb.charMap['S'] = 13;
   currentKeyboard = 2;
   for (int x = 1; x <= 80; ++x) ScreenCells[CellOffset(x, 20)] = 'o';
@@ -74,9 +74,9 @@ TEST_F(KeyboardHelpTest, PictureShowsTheCurrentKeyboardsCharactersAndPutsEveryth
   EXPECT_EQ(Picture(shot, {1, 22, 3, 1}), "\n╚══\n");
   EXPECT_EQ(ShotRow(shot, 24, 1, 26), "Press any key to continue ");
   EXPECT_EQ(ShotAttr(shot, 1, 24), 0x14);
-  EXPECT_EQ(ShotAttr(shot, 20, 8), 0x1F);   // the characters in colour 15
-  EXPECT_EQ(ShotAttr(shot, 19, 8), 0x1E);   // the lines in colour 14
-  EXPECT_EQ(ShotChar(shot, 5, 20), ' ');    // the screen was cleared
+  EXPECT_EQ(ShotAttr(shot, 20, 8), 0x1F);  // the characters in colour 15
+  EXPECT_EQ(ShotAttr(shot, 19, 8), 0x1E);  // the lines in colour 14
+  EXPECT_EQ(ShotChar(shot, 5, 20), ' ');   // the screen was cleared
   EXPECT_EQ(script.bells, 0);
 
   EXPECT_EQ(ScreenNow(), before);
@@ -147,8 +147,8 @@ TEST_F(ChooseKeyboardTest, RowListsTheKeyboardsOfTheStyleAndRestoresTheScreen) {
 struct ChoiceCase {
   const char* name;
   int style;
-  int start;  // currentKeyboard, or the default of styles 1 and 2
-  std::vector<KeyCode> keys;  // Enter ends
+  int start;                            // currentKeyboard, or the default of styles 1 and 2
+  std::vector<KeyCode> keys;            // Enter ends
   std::vector<std::string> highlights;  // at each key wait
   int chosen;
 };

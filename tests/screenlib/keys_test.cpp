@@ -20,7 +20,7 @@ TEST_F(KeysTest, GetKeyCodeMapsScanCodesBellsOnUnknownAndSkipsEmptyEntries) {
     int bells;
   } unknown[] = {{0x1E, 1},  // Alt+A
                  {0x54, 1},  // Shift+F1
-                 {0x3A, 1},  {0x45, 0}, {0x46, 0}, {0x4A, 0}, {0x4C, 0}, {0x4E, 0}};
+                 {0x3A, 1}, {0x45, 0}, {0x46, 0}, {0x4A, 0}, {0x4C, 0}, {0x4E, 0}};
   for (const Case& c : unknown) {
     script.bells = 0;
     script.Scan(c.scan).Char(13);
@@ -30,9 +30,8 @@ TEST_F(KeysTest, GetKeyCodeMapsScanCodesBellsOnUnknownAndSkipsEmptyEntries) {
   struct Known {
     Byte scan;
     KeyCode key;
-  } known[] = {{0x3B, 0xF5}, {0x44, KeyF10}, {0x47, KeyHome}, {0x48, KeyUp},  {0x49, KeyPgUp},
-               {0x4B, KeyLeft}, {0x4D, KeyRight}, {0x4F, KeyEnd}, {0x50, KeyDown}, {0x51, KeyPgDn},
-               {0x52, KeyIns}, {0x53, KeyDel}};
+  } known[] = {{0x3B, 0xF5},     {0x44, KeyF10}, {0x47, KeyHome}, {0x48, KeyUp},   {0x49, KeyPgUp}, {0x4B, KeyLeft},
+               {0x4D, KeyRight}, {0x4F, KeyEnd}, {0x50, KeyDown}, {0x51, KeyPgDn}, {0x52, KeyIns},  {0x53, KeyDel}};
   for (const Known& k : known) {
     script.Scan(k.scan);
     EXPECT_EQ(GetKeyCode(), k.key) << std::hex << int(k.scan);
@@ -136,8 +135,8 @@ TEST_F(KeysTest, TranslateKeyUsesTheCurrentKeyboardAndLeavesControlKeysAlone) {
   currentKeyboard = 2;
   struct Case {
     Byte in, out;
-  } cases[] = {{13, 13}, {8, 8}, {27, 27}, {0xF5, 0xF5}, {200, 200}, {128, 128},
-               {'a', 0x80}, {'q', 13}, {0, 100}, {127, 227}, {' ', 132}};
+  } cases[] = {{13, 13},    {8, 8},    {27, 27}, {0xF5, 0xF5}, {200, 200}, {128, 128},
+               {'a', 0x80}, {'q', 13}, {0, 100}, {127, 227},   {' ', 132}};
   for (const Case& c : cases) EXPECT_EQ(TranslateKey(c.in), c.out) << int(c.in);
   // A keyboard number outside 1..5, or a free slot (here one whose map is
   // all zeros, as a delete leaves it), translates nothing and writes left to right.

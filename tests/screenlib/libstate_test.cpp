@@ -1,12 +1,12 @@
-#include "screenlib/helppage.h"
 #include "screenlib/libstate.h"
+#include "screenlib/helppage.h"
 
 #include <gtest/gtest.h>
 
 #include "screenlib/colours.h"
-#include "store/console.h"
 #include "screenlib/diskerror.h"
 #include "screenlib/menu.h"
+#include "store/console.h"
 #include "store/settings.h"
 
 namespace {

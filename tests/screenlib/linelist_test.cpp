@@ -82,7 +82,12 @@ TEST(LineList, StoredLinesAreCopiedOnTheirFirstChange) {
   const std::vector<std::string> asStored = {"abc", "", "xy"};
   const LineList stored = LineList::Stored(bytes, 1, {0, 4, 5});
   ExpectSame(stored, asStored);
-  EXPECT_EQ(stored.StoredRun(), std::string_view("\x03" "abc" "\x00" "\x02" "xy", 8));
+  EXPECT_EQ(stored.StoredRun(), std::string_view("\x03"
+                                                 "abc"
+                                                 "\x00"
+                                                 "\x02"
+                                                 "xy",
+                                                 8));
 
   struct Edit {
     const char* what;

@@ -72,9 +72,14 @@ TEST_F(MenuTest, FiveItemsOfWidthTwentyWithTheFirstHighlighted) {
   // Colours by role: title (T), frame (F), the bar padded to the item width
   // (B), items (t), connector (C), prompt (P); the panel in attribute 0 and
   // the cells nothing wrote (.).
-  EXPECT_EQ(AttrPicture({1, 1, 80, 19}, {{colours[2].attr, 'T'}, {colours[1].attr, 'F'}, {colours[6].attr, 'B'},
-                                         {colours[0].attr, 't'}, {colours[7].attr, 'C'}, {colours[3].attr, 'P'},
-                                         {0x07, '.'}, {0x00, '0'}}),
+  EXPECT_EQ(AttrPicture({1, 1, 80, 19}, {{colours[2].attr, 'T'},
+                                         {colours[1].attr, 'F'},
+                                         {colours[6].attr, 'B'},
+                                         {colours[0].attr, 't'},
+                                         {colours[7].attr, 'C'},
+                                         {colours[3].attr, 'P'},
+                                         {0x07, '.'},
+                                         {0x00, '0'}}),
             R"(
 ...TTTTTTTTTFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF............................
 ................................................................................
@@ -163,7 +168,7 @@ TEST_F(MenuTest, AnExitKeyThatMovesActsBeforeTheMenuEnds) {
   KeyCode key = 0;
   EXPECT_EQ(ShowMenu(1, menu, key, KeySet{KeyDown, '9'}), 2);
   EXPECT_EQ(key, KeyDown);
-  EXPECT_EQ(AttrAt(7, 6), colours[6].attr);  // the item left stays highlighted
+  EXPECT_EQ(AttrAt(7, 6), colours[6].attr);                    // the item left stays highlighted
   EXPECT_EQ(ShowMenu(1, menu, key, KeySet{KeyDown, '9'}), 1);  // beyond the items: bell, no move
   EXPECT_EQ(script.bells, 1);
 }

@@ -50,8 +50,8 @@ class MouseTest : public ScreenTest {
     return e;
   }
 
-  void ExpectSameEnd(const std::function<void(ScriptConsole&)>& keys,
-                     const std::function<void(ScriptConsole&)>& mouse, const std::function<int(KeyCode&)>& run) {
+  void ExpectSameEnd(const std::function<void(ScriptConsole&)>& keys, const std::function<void(ScriptConsole&)>& mouse,
+                     const std::function<int(KeyCode&)>& run) {
     const End byKeys = RunFresh(keys, run);
     const End byMouse = RunFresh(mouse, run);
     EXPECT_EQ(byMouse.result, byKeys.result);
@@ -84,12 +84,13 @@ TEST_F(MouseTest, MenuClickSelectsAnItemAndOnTheSelectedOneIsEnter) {
   auto run = [&](KeyCode& key) { return ShowMenu(1, menu, key, KeySet{KeyEnter, KeyEsc}); };
   // Clicks off the items (the frame, the connector, the end of the bar) come
   // to nothing, in silence.
-  ExpectSameEnd([](ScriptConsole& s) { s.Key('4').Key(KeyEnter); },
-                [](ScriptConsole& s) {
-                  s.Click(ItemColumn - 1, ItemRow(4)).Click(ItemColumn + 20, ItemRow(4)).Click(ItemColumn, ItemRow(4) + 1);
-                  s.Click(ItemColumn + 19, ItemRow(4)).Click(ItemColumn, ItemRow(4));
-                },
-                run);
+  ExpectSameEnd(
+      [](ScriptConsole& s) { s.Key('4').Key(KeyEnter); },
+      [](ScriptConsole& s) {
+        s.Click(ItemColumn - 1, ItemRow(4)).Click(ItemColumn + 20, ItemRow(4)).Click(ItemColumn, ItemRow(4) + 1);
+        s.Click(ItemColumn + 19, ItemRow(4)).Click(ItemColumn, ItemRow(4));
+      },
+      run);
   ExpectSameEnd([](ScriptConsole& s) { s.Key(KeyEnter); },
                 [](ScriptConsole& s) { s.Click(ItemColumn + 5, ItemRow(1)); }, run);
 }
@@ -115,9 +116,9 @@ struct BarCase {
 
 TEST_F(MouseTest, KeyBarBoxesAreTheirKeysWhereTheBarIsShown) {
   const BarCase cases[] = {
-      {true, 2, KeyF1},  {true, 7, KeyF1},   {true, 9, KeyF2},   {true, 16, KeyF3},  {true, 23, KeyF4},
-      {true, 30, KeyF5}, {true, 37, KeyF6},  {true, 44, KeyF7},  {true, 51, KeyF8},  {true, 58, KeyF9},
-      {true, 65, KeyF10}, {true, 70, KeyF10}, {true, 73, KeyEsc}, {true, 78, KeyEsc}, {false, 19, KeyF1},
+      {true, 2, KeyF1},   {true, 7, KeyF1},   {true, 9, KeyF2},   {true, 16, KeyF3},   {true, 23, KeyF4},
+      {true, 30, KeyF5},  {true, 37, KeyF6},  {true, 44, KeyF7},  {true, 51, KeyF8},   {true, 58, KeyF9},
+      {true, 65, KeyF10}, {true, 70, KeyF10}, {true, 73, KeyEsc}, {true, 78, KeyEsc},  {false, 19, KeyF1},
       {false, 28, KeyF1}, {false, 30, KeyF2}, {false, 41, KeyF3}, {false, 52, KeyEsc}, {false, 61, KeyEsc},
   };
   for (const BarCase& c : cases) {
@@ -214,9 +215,8 @@ TEST_F(MouseTest, WheelTurnsHelpPagesAsPgUpAndPgDn) {
     ShowHelpPage();
     return 0;
   };
-  const End byKeys =
-      RunFresh([](ScriptConsole& s) { s.Key(KeyPgUp).Key(KeyPgDn).Key(KeyPgDn).Key(KeyPgDn).Key(KeyPgUp).Key(' '); },
-               run);
+  const End byKeys = RunFresh(
+      [](ScriptConsole& s) { s.Key(KeyPgUp).Key(KeyPgDn).Key(KeyPgDn).Key(KeyPgDn).Key(KeyPgUp).Key(' '); }, run);
   const std::vector<ScreenCopy> keyShots = script.shots;
   // Clicks on the page do nothing.
   const End byMouse = RunFresh(

@@ -203,12 +203,13 @@ TEST_P(PrinterFailures, GoToTheHookAndTerminateEndsWith150PlusCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, PrinterFailures,
-    ::testing::Values(FailureCase{"FullDeviceIsOutOfPaper", "/dev/full", 9},
-                      FailureCase{"MissingDeviceIsNotReady", "/dev/drill-no-such-printer", 2},
-                      FailureCase{"FolderIsGeneralFailure", "", 12}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, PrinterFailures,
+                         ::testing::Values(FailureCase{"FullDeviceIsOutOfPaper", "/dev/full", 9},
+                                           FailureCase{"MissingDeviceIsNotReady", "/dev/drill-no-such-printer", 2},
+                                           FailureCase{"FolderIsGeneralFailure", "", 12}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // --- Print commands: DRILL_PRINTER="|COMMAND" --------------------------------
 
@@ -267,8 +268,7 @@ TEST_F(PrinterTest, CommandRunsInTheCurrentFolderAndItsOutputIsNoError) {
 // again from its first byte (so a queue gets the whole font once more).
 TEST_F(PrinterTest, RetryRunsAFailedCommandAgainWithTheWholeJob) {
   fs::path out = dir / "out", flag = dir / "failed-once";
-  UsePrinter("|cat >> " + Quoted(out) + "; [ -e " + Quoted(flag) + " ] || { touch " + Quoted(flag) +
-             "; exit 1; }");
+  UsePrinter("|cat >> " + Quoted(out) + "; [ -e " + Quoted(flag) + " ] || { touch " + Quoted(flag) + "; exit 1; }");
   Send("job");
   FinishPrinterJob();
   EXPECT_EQ(hookCodes, std::vector<int>{12});
@@ -316,12 +316,11 @@ TEST_P(PrintCommandFailures, AbortReportsThePrinterAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, PrintCommandFailures,
-    ::testing::Values(
-        CommandFailure{"ExitsWithOne", "cat > /dev/null; exit 1", 12, "failed (exit status 1)"},
-        CommandFailure{"DoesNotExist", "drill-no-such-command -o raw", 2, "exit status 127: "},
-        CommandFailure{"SaysWhy", "cat >/dev/null; echo 'lp: queue is down' >&2; exit 3", 12,
-                       "(exit status 3: lp: queue is down)"},
-        CommandFailure{"EndsBySignal", "kill -9 $$", 12, "ended by signal 9"}),
+    ::testing::Values(CommandFailure{"ExitsWithOne", "cat > /dev/null; exit 1", 12, "failed (exit status 1)"},
+                      CommandFailure{"DoesNotExist", "drill-no-such-command -o raw", 2, "exit status 127: "},
+                      CommandFailure{"SaysWhy", "cat >/dev/null; echo 'lp: queue is down' >&2; exit 3", 12,
+                                     "(exit status 3: lp: queue is down)"},
+                      CommandFailure{"EndsBySignal", "kill -9 $$", 12, "ended by signal 9"}),
     [](const ::testing::TestParamInfo<CommandFailure>& info) { return std::string(info.param.name); });
 
 // A command that takes its input and then hangs is not ready; Retry waits

@@ -1,5 +1,5 @@
-#include "screenlib/helppage.h"
 #include "screenlib/titlescreen.h"
+#include "screenlib/helppage.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,9 @@ TEST_F(TitleScreenTest, FrameTextsAndBoxStandOnColourOnesBackground) {
   // The frame in colour 2; the texts keep colour 1's blue background, the
   // names and the key prompt white (w), the headings red (r), the box blue
   // (b); the rest as the first clearing left it (.).
-  EXPECT_EQ(AttrPicture(script.shots[0], {1, 1, 80, 23}, {{0x4F, 'F'}, {0x14, 'r'}, {0x1F, 'w'}, {0x11, 'b'}, {0x0E, '.'}}),
-            R"(
+  EXPECT_EQ(
+      AttrPicture(script.shots[0], {1, 1, 80, 23}, {{0x4F, 'F'}, {0x14, 'r'}, {0x1F, 'w'}, {0x11, 'b'}, {0x0E, '.'}}),
+      R"(
 FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
 F..............................................................................F
 F..............................................................................F

@@ -14,12 +14,11 @@ struct GlyphCase {
 
 TEST(Glyphs, BytesShowAsTheirScreenGlyphs) {
   const GlyphCase cases[] = {
-      {0x00, 862, U' '},    {0x01, 862, U'☺'},    {0x07, 862, U'•'},   {0x0D, 437, U'♪'},
-      {0x18, 862, U'↑'},    {0x19, 437, U'↓'},    {0x1B, 862, U'←'},   {0x7F, 862, U'⌂'},
-      {'A', 862, U'A'},     {0x80, 862, U'א'},    {0x80, 437, U'Ç'},   {0x9A, 862, U'ת'},
-      {0x9A, 437, U'Ü'},    {0x9B, 862, U'¢'},    {0xC9, 862, U'╔'},   {0xCD, 437, U'═'},
-      {0xBA, 862, U'║'},    {0xBC, 862, U'╝'},    {0xB3, 862, U'│'},   {0xDA, 437, U'┌'},
-      {0xDB, 862, U'█'},    {0xE1, 862, U'ß'},    {0xFF, 862, U'\u00A0'},
+      {0x00, 862, U' '}, {0x01, 862, U'☺'}, {0x07, 862, U'•'},      {0x0D, 437, U'♪'}, {0x18, 862, U'↑'},
+      {0x19, 437, U'↓'}, {0x1B, 862, U'←'}, {0x7F, 862, U'⌂'},      {'A', 862, U'A'},  {0x80, 862, U'א'},
+      {0x80, 437, U'Ç'}, {0x9A, 862, U'ת'}, {0x9A, 437, U'Ü'},      {0x9B, 862, U'¢'}, {0xC9, 862, U'╔'},
+      {0xCD, 437, U'═'}, {0xBA, 862, U'║'}, {0xBC, 862, U'╝'},      {0xB3, 862, U'│'}, {0xDA, 437, U'┌'},
+      {0xDB, 862, U'█'}, {0xE1, 862, U'ß'}, {0xFF, 862, U'\u00A0'},
   };
   for (const GlyphCase& c : cases) {
     EXPECT_EQ(GlyphOf(c.b, c.codePage), c.glyph) << "byte " << int(c.b) << " in " << c.codePage;
@@ -42,10 +41,9 @@ TEST(Glyphs, TypedCharactersComeBackAsTheirBytes) {
     int b;
   };
   const Case cases[] = {
-      {U'a', 862, 'a'},   {U' ', 862, 0x20},  {U'א', 862, 0x80}, {U'ת', 862, 0x9A},
-      {U'א', 437, -1},    {U'é', 437, 0x82},  {U'é', 862, -1},   {U'╔', 862, 0xC9},
-      {U'☺', 437, 0x01},  {U'\u00A0', 862, 0xFF}, {U'€', 862, -1},   {7, 862, -1},
-      {0x7F, 862, -1},
+      {U'a', 862, 'a'},  {U' ', 862, 0x20}, {U'א', 862, 0x80}, {U'ת', 862, 0x9A}, {U'א', 437, -1},
+      {U'é', 437, 0x82}, {U'é', 862, -1},   {U'╔', 862, 0xC9}, {U'☺', 437, 0x01}, {U'\u00A0', 862, 0xFF},
+      {U'€', 862, -1},   {7, 862, -1},      {0x7F, 862, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ByteOfGlyph(c.ch, c.codePage), c.b) << std::hex << int(c.ch) << " in " << std::dec << c.codePage;

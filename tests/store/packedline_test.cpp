@@ -30,8 +30,7 @@ TEST(PackCells, Encodings) {
   } cases[] = {
       {"attribute runs, a single blank kept", Cells("A B", {0x1F, 0x1F, 0x4E}),
        Bytes({0x1F, 2, 0x4E, 1, 0, 0, 'A', ' ', 'B'})},
-      {"blank run and trailing blanks", Cells("A     B   ", {0x07}),
-       Bytes({0x07, 10, 0, 0, 'A', 0, 5, 'B'})},
+      {"blank run and trailing blanks", Cells("A     B   ", {0x07}), Bytes({0x07, 10, 0, 0, 'A', 0, 5, 'B'})},
       {"all blanks", Cells("    ", {0x30}), Bytes({0x30, 4, 0, 0})},
       {"two blanks become a run", Cells("a  b", {0}), Bytes({0, 4, 0, 0, 'a', 0, 2, 'b'})},
       {"every cell its own attribute", Cells("xyz", {1, 2, 3}), Bytes({1, 1, 2, 1, 3, 1, 0, 0, 'x', 'y', 'z'})},
@@ -76,8 +75,8 @@ TEST(UnpackCells, RunsShorterOrLongerThanTheRow) {
 
 TEST(UnpackCells, MalformedLinesStayInsideTheRow) {
   // No (0, 0) terminator, a trailing 0, odd lengths: nothing outside n cells.
-  const std::string lines[] = {Bytes({0x1F, 3}), Bytes({0x1F, 1, 0, 0, 'a', 0}), Bytes({0x1F}),
-                               Bytes({0x1F, 1, 0}), Bytes({1, 255, 1, 255, 0, 0, 0, 255, 'z'})};
+  const std::string lines[] = {Bytes({0x1F, 3}), Bytes({0x1F, 1, 0, 0, 'a', 0}), Bytes({0x1F}), Bytes({0x1F, 1, 0}),
+                               Bytes({1, 255, 1, 255, 0, 0, 0, 255, 'z'})};
   for (const auto& line : lines) {
     std::vector<Byte> row(2 * 5 + 2, 0xAB);
     UnpackCells(line, row.data(), 5);

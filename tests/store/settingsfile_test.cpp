@@ -20,9 +20,9 @@
 
 #include <gtest/gtest.h>
 
-#include "store/settingslock.h"
 #include "store/files/filelayer.h"
 #include "store/files/filelock.h"
+#include "store/settingslock.h"
 #include "tests/support/hebrewfile.h"
 #include "tests/support/testkit.h"
 
@@ -195,8 +195,7 @@ TEST(BlockLayer, WriteKeepsTheRestOfItsBlocks) {
   WriteBytes(f, data.data(), 200, at);
   EXPECT_EQ(at, 340u);
   ASSERT_EQ(f.bytes.size(), 384u);
-  for (size_t i = 0; i < 384; ++i)
-    ASSERT_EQ(f.bytes[i], i >= 140 && i < 340 ? 0xEE : before[i]) << "at " << i;
+  for (size_t i = 0; i < 384; ++i) ASSERT_EQ(f.bytes[i], i >= 140 && i < 340 ? 0xEE : before[i]) << "at " << i;
 }
 
 TEST(BlockLayer, WritePastTheEndGrowsByZeroFilledBlocks) {
@@ -487,8 +486,7 @@ TEST_F(SettingsFileTest, BackupReplacesWhatWasPlantedAtItsName) {
   };
   const std::vector<Way> ways = {
       {"the file taken out renamed", [] {}, [] {}, "HEBREW.FIL", false},
-      {"copied: other hard links", [] { ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0); }, [] {}, "HEBREW.FIL",
-       false},
+      {"copied: other hard links", [] { ASSERT_EQ(::link("HEBREW.FIL", "other.fil"), 0); }, [] {}, "HEBREW.FIL", false},
       {"copied: changed from outside", [] {},
        [] {
          FileHandle f(::open("HEBREW.FIL", O_WRONLY));
@@ -751,38 +749,46 @@ TEST_F(SettingsFileTest, MalformedFilesEndTheLoadWithAnError) {
       {"empty file", [](HebrewFile& f) { f.bytes.clear(); }, 100, "missing or incomplete"},
       {"header cut short", [](HebrewFile& f) { f.bytes.resize(40); }, 100, "missing or incomplete"},
       {"section beyond the end", [](HebrewFile& f) { f.PutSectionPos(2, 1'000'000); }, 100, "beyond the end"},
-      {"negative section position", [](HebrewFile& f) { f.PutRaw6(6 * 3, {0x8C, 0, 0, 0, 0, 0xE0}); }, 100,
-       "not a valid byte offset"},
-      {"fractional section position", [](HebrewFile& f) { f.PutRaw6(6 * 4, {0x89, 0, 0, 0, 0x20, 0x16}); }, 100,
-       "not a valid byte offset"},
+      {"negative section position",
+       [](HebrewFile& f) {
+         f.PutRaw6(6 * 3, {0x8C, 0, 0, 0, 0, 0xE0});
+       },
+       100, "not a valid byte offset"},
+      {"fractional section position",
+       [](HebrewFile& f) {
+         f.PutRaw6(6 * 4, {0x89, 0, 0, 0, 0x20, 0x16});
+       },
+       100, "not a valid byte offset"},
       {"section position at 2^31", [](HebrewFile& f) { f.PutSectionPos(5, std::uint64_t{1} << 31); }, 100,
        "not a valid byte offset"},
-      {"line area inside a section", [](HebrewFile& f) { f.PutSectionPos(7, HebrewFile::HelpPagesAt + 100); },
-       100, "help pages section reaches into the line area"},
+      {"line area inside a section", [](HebrewFile& f) { f.PutSectionPos(7, HebrewFile::HelpPagesAt + 100); }, 100,
+       "help pages section reaches into the line area"},
       {"line area inside the header", [](HebrewFile& f) { f.PutSectionPos(7, 40); }, 100, "header"},
       {"line area beyond the end", [](HebrewFile& f) { f.PutSectionPos(7, 1'000'000); }, 100, "beyond the end"},
       {"menu items reach into the line area", [=](HebrewFile& f) { f.PutWord(m4 + 68, 6); }, 100,
        "item list of menu 4 reaches into the line area"},
-      {"menu items over a saved section", [=](HebrewFile& f) { f.PutPos(m4 + 62, HebrewFile::ColoursAt + 900); },
-       100, "item list of menu 4 and the colours section overlap"},
+      {"menu items over a saved section", [=](HebrewFile& f) { f.PutPos(m4 + 62, HebrewFile::ColoursAt + 900); }, 100,
+       "item list of menu 4 and the colours section overlap"},
       {"two sections overlap", [](HebrewFile& f) { f.PutSectionPos(1, HebrewFile::PanelsAt - 10); }, 100,
        "menus section and the panels section overlap"},
       {"section over the header", [](HebrewFile& f) { f.PutSectionPos(4, 0); }, 100,
        "prompts section and the header overlap"},
       {"menu items beyond the end", [=](HebrewFile& f) { f.PutPos(m4 + 62, 50'000); }, 100, "beyond the end"},
-      {"fractional menu position", [=](HebrewFile& f) { f.PutRaw6(m4 + 62, {0x81, 0, 0, 0, 0, 0x40}); }, 100,
-       "item list of menu 4"},
+      {"fractional menu position",
+       [=](HebrewFile& f) {
+         f.PutRaw6(m4 + 62, {0x81, 0, 0, 0, 0, 0x40});
+       },
+       100, "item list of menu 4"},
       {"huge line count", [=](HebrewFile& f) { f.PutWord(h1 + 69, 32767); }, 100, "missing or incomplete"},
-      {"line position beyond the end", [=](HebrewFile& f) { f.PutPos(p2 + 32, 1u << 30); }, 100,
-       "lines of panel 2"},
+      {"line position beyond the end", [=](HebrewFile& f) { f.PutPos(p2 + 32, 1u << 30); }, 100, "lines of panel 2"},
       {"line runs past the end",
        [=](HebrewFile& f) {
          f.PutPos(p2 + 32, f.bytes.size() - 10);
          f.PutByte(f.bytes.size() - 10, 200);
        },
        100, "missing or incomplete"},
-      {"last line in an incomplete block",
-       [](HebrewFile& f) { f.bytes.resize(HebrewFile::LineAreaAt + 303); }, 100, "missing or incomplete"},
+      {"last line in an incomplete block", [](HebrewFile& f) { f.bytes.resize(HebrewFile::LineAreaAt + 303); }, 100,
+       "missing or incomplete"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -814,7 +820,7 @@ TEST_F(SettingsFileTest, ListsWithoutACountOrPositionAreEmpty) {
   f.PutWord(HebrewFile::PanelAt(2) + 38, 0);
   f.PutWord(HebrewFile::HelpPageAt(1) + 69, -3);
   f.PutWord(HebrewFile::MenuAt(5) + 68, 0);
-  f.PutRaw6(HebrewFile::MenuAt(4) + 62, {0x80, 0, 0, 0, 0, 0});        // 0.5
+  f.PutRaw6(HebrewFile::MenuAt(4) + 62, {0x80, 0, 0, 0, 0, 0});         // 0.5
   f.PutRaw6(HebrewFile::HelpPageAt(2) + 63, {0x8D, 0, 0, 0, 0, 0x80});  // negative
   f.Write();
   LoadSettings();
@@ -876,8 +882,9 @@ TEST_F(SettingsFileTest, FileChangedFromOutsideIsKeptAsTheBackupAndTheSaveStarts
     const std::vector<Byte> outside = ReadFileImage("HEBREW.FIL");
     const Outcome o = Try(SaveSettings);
     EXPECT_EQ(o.code, 0);
-    EXPECT_EQ(o.report, "HEBREW.FIL had been changed by another program while it was open here: that version is "
-                        "kept as HEBREW.BAK, and HEBREW.FIL holds the settings of this run");
+    EXPECT_EQ(o.report,
+              "HEBREW.FIL had been changed by another program while it was open here: that version is "
+              "kept as HEBREW.BAK, and HEBREW.FIL holds the settings of this run");
     EXPECT_EQ(ReadFileImage("HEBREW.FIL"), expected);
     EXPECT_EQ(ReadFileImage("HEBREW.BAK"), outside);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"HEBREW.BAK", "HEBREW.FIL"}));
@@ -969,7 +976,7 @@ ssize_t FailingWriter(int fd, const void* data, size_t size, off_t at) {
 // What a load of the bytes gives: the sections the editors change and every
 // list, without where they lie. A file that does not load gives nothing.
 struct LoadedSettings {
-  std::vector<Byte> sections;  // colours, keyboards, prompts
+  std::vector<Byte> sections;   // colours, keyboards, prompts
   std::vector<LineList> lists;  // panels 1..30, help pages 1..30
   bool operator==(const LoadedSettings&) const = default;
 };
@@ -1046,8 +1053,10 @@ TEST_F(SettingsFileTest, FailedUpdateInPlaceSaysWhetherTheOldFileIsIntact) {
     bool readsAsNew;
   };
   const Case cases[] = {
-      {"the first write fails", 0, true, "could not be saved: the new content could not be written (Input/output "
-                                          "error); the old file is unchanged", true, false},
+      {"the first write fails", 0, true,
+       "could not be saved: the new content could not be written (Input/output "
+       "error); the old file is unchanged",
+       true, false},
       {"the switch fails once", 2, false, "; the old file is unchanged", true, false},
       {"the disk fails for good at the switch", 2, true, "; it is now partly overwritten and may no longer load", false,
        false},

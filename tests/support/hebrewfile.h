@@ -16,9 +16,8 @@
 struct HebrewFile {
   // Where the sample puts things: sections out of order and off the block
   // boundaries, the prompts at 300 so that they span blocks 2..21.
-  static constexpr std::uint64_t PromptsAt = 300, ColoursAt = 2800, KeyboardsAt = 3760, MenusAt = 4700,
-                                 PanelsAt = 6220, HelpPagesAt = 7540, Menu4ItemsAt = 9790,
-                                 Menu5ItemsAt = 9919, LineAreaAt = 10005;
+  static constexpr std::uint64_t PromptsAt = 300, ColoursAt = 2800, KeyboardsAt = 3760, MenusAt = 4700, PanelsAt = 6220,
+                                 HelpPagesAt = 7540, Menu4ItemsAt = 9790, Menu5ItemsAt = 9919, LineAreaAt = 10005;
   static constexpr Byte Filler = 0xA5;
 
   std::vector<Byte> bytes;
@@ -84,7 +83,9 @@ struct HebrewFile {
 
 // The lines of the sample, in the order a save writes them.
 inline const std::vector<std::string>& SamplePanel2Lines() {
-  static const std::vector<std::string> lines = {std::string("\x17\x20\x00\x00" "AB", 6),
+  static const std::vector<std::string> lines = {std::string("\x17\x20\x00\x00"
+                                                             "AB",
+                                                             6),
                                                  std::string("\x17\x20\x00\x00", 4)};
   return lines;
 }
@@ -191,9 +192,7 @@ struct StoredFile {
 
   bool Has(std::uint64_t at, std::uint64_t n) const { return at + n <= bytes.size(); }
   Byte ByteAt(std::uint64_t at) const { return Has(at, 1) ? bytes[at] : 0; }
-  int WordAt(std::uint64_t at) const {
-    return static_cast<std::int16_t>(ByteAt(at) | (ByteAt(at + 1) << 8));
-  }
+  int WordAt(std::uint64_t at) const { return static_cast<std::int16_t>(ByteAt(at) | (ByteAt(at + 1) << 8)); }
   std::uint64_t PosAt(std::uint64_t at) const {
     Float48 f;
     for (int i = 0; i < 6; ++i) f.raw[static_cast<size_t>(i)] = ByteAt(at + i);

@@ -1,7 +1,7 @@
 #include "tests/support/screentest.h"
 
-#include "store/console.h"
 #include "screenlib/libstate.h"
+#include "store/console.h"
 #include "store/settings.h"
 
 void ScreenTest::SetUp() {

@@ -60,12 +60,12 @@ struct UndoScript : ScriptBackend {
     auto same = [this](size_t a, size_t b) { return shots[a] == shots[b] && cursors[a] == cursors[b]; };
     for (size_t j = 1; j <= n + 1; ++j)
       if (!same(end + j, before[n - std::min(j, n)]))
-        return ::testing::AssertionFailure() << "undo " << j << " does not give the screen before step "
-                                             << n - std::min(j, n) + 1;
+        return ::testing::AssertionFailure()
+               << "undo " << j << " does not give the screen before step " << n - std::min(j, n) + 1;
     for (size_t j = 1; j <= n + 1; ++j)
       if (!same(end + n + 1 + j, after[std::min(j, n) - 1]))
-        return ::testing::AssertionFailure() << "redo " << j << " does not give the screen after step "
-                                             << std::min(j, n);
+        return ::testing::AssertionFailure()
+               << "redo " << j << " does not give the screen after step " << std::min(j, n);
     return ::testing::AssertionSuccess();
   }
 };

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <cctype>
 #include <unistd.h>
+#include <cctype>
 
 #include <set>
 #include <string>
@@ -45,8 +45,8 @@ std::set<std::string> TerminfoNames() {
 
 // What a terminal shows text with after an SGR, as far as colours go.
 struct Shown {
-  int index = -1;   // palette index, -1 where it is RGB or the default
-  long rgb = -1;    // 0xRRGGBB
+  int index = -1;  // palette index, -1 where it is RGB or the default
+  long rgb = -1;   // 0xRRGGBB
   bool bold = false;
 };
 
@@ -111,7 +111,8 @@ void ReadSgrs(const std::string& bytes, Shown& fg, Shown& bg) {
   for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
     if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
     std::size_t j = i + 2;
-    while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';' || bytes[j] == ':'))
+    while (j < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';' || bytes[j] == ':'))
       ++j;
     if (j < bytes.size() && bytes[j] == 'm') ApplySgr(bytes.substr(i + 2, j - i - 2), fg, bg);
   }
@@ -160,7 +161,8 @@ TEST(TerminalColours, EveryTerminalTypeShowsThePcColours) {
         const int index = pcToTerminalColour[static_cast<std::size_t>(pc & 7)] + (pc >= 8 ? 8 : 0);
         for (bool background : {false, true}) {
           if (background && pc >= 8) continue;
-          const Byte from = background ? 0x07 : 0x00, to = background ? static_cast<Byte>(0x07 | pc << 4) : static_cast<Byte>(pc);
+          const Byte from = background ? 0x07 : 0x00,
+                     to = background ? static_cast<Byte>(0x07 | pc << 4) : static_cast<Byte>(pc);
           const std::string bytes = Change(caps, from, to);
           // Where the description takes colour numbers as palette entries
           // (not RGB), its own string for a number is that colour.
@@ -183,7 +185,8 @@ TEST(TerminalColours, EveryTerminalTypeShowsThePcColours) {
             // The terminal's own strings: the ones its description gives for
             // the colour (by number, or as RGB where it takes RGB values).
             std::string own = Param(cap, number);
-            if (rgbNumbers && number >= 8) own = Param(cap, static_cast<long>(pcColourRgb[static_cast<std::size_t>(pc)]));
+            if (rgbNumbers && number >= 8)
+              own = Param(cap, static_cast<long>(pcColourRgb[static_cast<std::size_t>(pc)]));
             EXPECT_NE(own, "");
             EXPECT_NE(bytes.find(own), std::string::npos) << "no " << cap << " " << number;
           }

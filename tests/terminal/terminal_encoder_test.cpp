@@ -70,15 +70,36 @@ TEST(ScreenEncoder, OnlyChangedCellsWithTheCheapestMoves) {
       {"CursorOnly", [](Cells&) {}, 3, 2, "\n\x1b[2C"},
       {"OneLeftIsABackspace", [](Cells& c) { c.Put(10, 5, "x", 0x07); }, 10, 5, "\x1b[5;10Hx\b"},
       {"UpAndBack", [](Cells& c) { c.Put(10, 5, "x", 0x07); }, 9, 4, "\x1b[5;10Hx\x1b[A\b\b"},
-      {"TwoRunsOnARow", [](Cells& c) { c.Put(1, 1, "ab", 0x07); c.Put(10, 1, "cd", 0x07); }, 1, 1,
-       "ab\x1b[7Ccd\r"},
-      {"ShortGapResent", [](Cells& c) { c.Put(1, 1, "a", 0x07); c.Put(3, 1, "b", 0x07); }, 4, 1, "a b"},
-      {"NextRowStart", [](Cells& c) { c.Put(80, 1, "a", 0x07); c.Put(1, 2, "b", 0x07); }, 2, 2,
-       "\x1b[79Ca\r\nb"},
-      {"DownTheColumn", [](Cells& c) { c.Put(40, 3, "a", 0x07); c.Put(41, 4, "b", 0x07); }, 42, 4,
-       "\x1b[3;40Ha\nb"},
-      {"ColourChangeNamesOnlyWhatChanged", [](Cells& c) { c.Put(1, 1, "a", 0x17); c.Put(2, 1, "b", 0x1E); }, 3, 1,
-       "\x1b[44ma\x1b[93mb"},
+      {"TwoRunsOnARow",
+       [](Cells& c) {
+         c.Put(1, 1, "ab", 0x07);
+         c.Put(10, 1, "cd", 0x07);
+       },
+       1, 1, "ab\x1b[7Ccd\r"},
+      {"ShortGapResent",
+       [](Cells& c) {
+         c.Put(1, 1, "a", 0x07);
+         c.Put(3, 1, "b", 0x07);
+       },
+       4, 1, "a b"},
+      {"NextRowStart",
+       [](Cells& c) {
+         c.Put(80, 1, "a", 0x07);
+         c.Put(1, 2, "b", 0x07);
+       },
+       2, 2, "\x1b[79Ca\r\nb"},
+      {"DownTheColumn",
+       [](Cells& c) {
+         c.Put(40, 3, "a", 0x07);
+         c.Put(41, 4, "b", 0x07);
+       },
+       42, 4, "\x1b[3;40Ha\nb"},
+      {"ColourChangeNamesOnlyWhatChanged",
+       [](Cells& c) {
+         c.Put(1, 1, "a", 0x17);
+         c.Put(2, 1, "b", 0x1E);
+       },
+       3, 1, "\x1b[44ma\x1b[93mb"},
   };
   for (const Case& c : cases) {
     Sent s(Xterm256());
@@ -224,8 +245,7 @@ TEST(ScreenEncoder, RowMovedByInsertOrDelete) {
   const Case cases[] = {
       {"Insert", 80, "|abcdefghijkl   |", "|xabcdefghijkl  |", "\n\x1b[C\x1b[@x\x1b[14C| \x1b[H"},
       {"Delete", 80, "|abcdefghijkl   |", "|bcdefghijkl    |", "\n\x1b[C\x1b[P\x1b[14C |\x1b[62C \x1b[H"},
-      {"InsertOnAWiderTerminalResends", 100, "|abcdefghijkl   |", "|xabcdefghijkl  |",
-       "\n|xabcdefghijkl\x1b[H"},
+      {"InsertOnAWiderTerminalResends", 100, "|abcdefghijkl   |", "|xabcdefghijkl  |", "\n|xabcdefghijkl\x1b[H"},
       {"ShortChangeAsItIs", 80, "|abc|", "|xab|", "\n|xab\x1b[H"},
   };
   for (const Case& c : cases) {
@@ -278,8 +298,8 @@ TEST(ScreenEncoder, InvalidateRepaintsWholeOnce) {
 TEST(TerminalScreen, TheEnlargeRequestWrapsToTheWidth) {
   EXPECT_EQ(TooSmallLines(79),
             (std::vector<std::string>{"Please enlarge the terminal to at least 80 columns and 25 rows."}));
-  EXPECT_EQ(TooSmallLines(20), (std::vector<std::string>{"Please enlarge the", "terminal to at least", "80 columns and 25",
-                                                         "rows."}));
+  EXPECT_EQ(TooSmallLines(20),
+            (std::vector<std::string>{"Please enlarge the", "terminal to at least", "80 columns and 25", "rows."}));
   // Words longer than the terminal is wide are cut, never run past it.
   for (const std::string& line : TooSmallLines(5)) EXPECT_LE(line.size(), 5u) << line;
 }

@@ -30,7 +30,8 @@ TEST(ToolFiles, DumpRefusesWhatIsNoSettingsFileBeforeReading) {
   const Case cases[] = {
       {dir / "fifo", "fifo: is not a regular file (a FIFO)"},
       {"/dev/zero", "/dev/zero: is not a regular file (a character device)"},
-      {dir / "huge.FIL", "huge.FIL: is 3221225472 bytes, more than any settings file can hold (at most 531490304 bytes)"},
+      {dir / "huge.FIL",
+       "huge.FIL: is 3221225472 bytes, more than any settings file can hold (at most 531490304 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -52,8 +53,8 @@ TEST(ToolFiles, BuildIsRefusedWhileAnotherProgramHoldsTheTarget) {
   ASSERT_EQ(LockNamedFile(target, held, holder), LockResult::Taken);
   std::string out, err;
   EXPECT_EQ(RunTool({"build", SampleJsonPath(), target}, out, err), 1);
-  EXPECT_EQ(err, "drillsettings: " + target + ": in use by " + OwnProcessName() + " (process " + std::to_string(::getpid()) +
-                     "); end that one first\n");
+  EXPECT_EQ(err, "drillsettings: " + target + ": in use by " + OwnProcessName() + " (process " +
+                     std::to_string(::getpid()) + "); end that one first\n");
   EXPECT_EQ(ReadBytesOf(target), "old");
   ::close(held);
   err.clear();
@@ -67,9 +68,7 @@ TEST(ToolFiles, BuildKeepsWhatTheTargetWas) {
   ScratchDir dir;
   const std::string built = AsString(BuildFromText(ReadBytesOf(SampleJsonPath())));
   std::string out, err;
-  auto build = [&](const std::string& target) {
-    return RunTool({"build", SampleJsonPath(), target}, out, err);
-  };
+  auto build = [&](const std::string& target) { return RunTool({"build", SampleJsonPath(), target}, out, err); };
 
   WriteBytesTo(dir / "private.FIL", "old");
   ASSERT_EQ(::chmod((dir / "private.FIL").c_str(), 0600), 0);

@@ -90,8 +90,7 @@ TEST(ReadingOrderForm, BuildsTheScreenOrderAndDumpsBothForms) {
 
   const std::string dump = DumpToText(built, 862);
   const Json doc = ParseTextForm(dump);
-  EXPECT_EQ(doc["menus"]["4"]["name"],
-            Json({{"text", "ישאר"}, {"reading", "ראשי"}, {"direction", "Right to left"}}));
+  EXPECT_EQ(doc["menus"]["4"]["name"], Json({{"text", "ישאר"}, {"reading", "ראשי"}, {"direction", "Right to left"}}));
   EXPECT_EQ(doc["prompts"]["listB"][0]["reading"], "מה פירוש המילה?");
   EXPECT_EQ(doc["panels"]["1"]["lines"][0]["text"], "                            םולש");
   EXPECT_EQ(doc["panels"]["1"]["lines"][0]["reading"], "שלום");

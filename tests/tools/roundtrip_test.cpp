@@ -1,8 +1,8 @@
 // build -> dump -> build, and the layout of the built file.
 #include <gtest/gtest.h>
 
-#include "store/settingsfile.h"
 #include "store/packedline.h"
+#include "store/settingsfile.h"
 #include "tests/tools/tooltest.h"
 #include "tools/commands.h"
 #include "tools/settingsimage.h"

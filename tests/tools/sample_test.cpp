@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "store/settingsfile.h"
 #include "screenlib/colours.h"
 #include "store/packedline.h"
+#include "store/settingsfile.h"
 #include "tests/tools/tooltest.h"
 
 namespace {
@@ -83,7 +83,8 @@ TEST_F(SampleSettings, KeyboardsServeTheirRoles) {
   for (int c = 32; c <= 126; ++c) EXPECT_EQ(english.charMap[c], c) << c;
   // The Israeli layout on the letter codes 0x80 (alef) .. 0x9A (tav).
   const std::string latin = "tcdsvuzjyhlfkonibxg;p.mera,";
-  const std::string letters = "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A";
+  const std::string letters =
+      "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A";
   for (size_t i = 0; i < latin.size(); ++i)
     EXPECT_EQ(hebrew.charMap[static_cast<Byte>(latin[i])], static_cast<Byte>(letters[i])) << latin[i];
   EXPECT_EQ(hebrew.charMap['q'], '/');

@@ -92,7 +92,9 @@ class Terminal {
     const std::size_t m = sizeof Marker - 1;
     char buffer[8192];
     while (got.size() < m || got.compare(got.size() - m, m, Marker) != 0) {
-      struct pollfd p {master_, POLLIN, 0};
+      struct pollfd p {
+        master_, POLLIN, 0
+      };
       if (poll(&p, 1, 5000) <= 0) return -1;
       ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) return -1;
@@ -121,8 +123,8 @@ class Terminal {
 // --- What a cell should look like ---------------------------------------------
 
 struct Look {
-  int colours = 0;         // of the terminal type: 0, 8, 16
-  bool bold = true;        // it has bold
+  int colours = 0;   // of the terminal type: 0, 8, 16
+  bool bold = true;  // it has bold
   bool blink = true;
 };
 
@@ -140,7 +142,8 @@ std::string Differs(const VTermScreenCell& got, Byte ch, Byte attr, const Look& 
   const char32_t glyph = GlyphOf(ch, DisplayCodePage());
   const char32_t shown = got.chars[0] == 0 ? U' ' : got.chars[0];
   if (shown != glyph)
-    return "glyph " + std::to_string(static_cast<unsigned>(shown)) + " in place of " + std::to_string(static_cast<unsigned>(glyph));
+    return "glyph " + std::to_string(static_cast<unsigned>(shown)) + " in place of " +
+           std::to_string(static_cast<unsigned>(glyph));
   const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
   const int fgIndex = pcToTerminalColour[static_cast<std::size_t>(fg & 7)] + (fg >= 8 ? 8 : 0);
   const int bgIndex = pcToTerminalColour[static_cast<std::size_t>(bg)];
@@ -229,7 +232,8 @@ class CheckingBackend : public ConsoleBackend {
       std::string rows;
       for (int y = 1; y <= ScreenRows; ++y) {
         rows += '\n';
-        for (int x = 1; x <= ScreenColumns; ++x) AppendUtf8(rows, GlyphOf(ScreenCells[CellOffset(x, y)], DisplayCodePage()));
+        for (int x = 1; x <= ScreenColumns; ++x)
+          AppendUtf8(rows, GlyphOf(ScreenCells[CellOffset(x, y)], DisplayCodePage()));
       }
       throw ProgramHalt{99, "the program waits for a key after its last step, on:" + rows};
     }
@@ -319,7 +323,8 @@ class OnVterm : public testing::TestWithParam<const char*> {
       for (int x = 0; x < ScreenColumns; ++x) {
         const VTermScreenCell c = t.Cell(x, y);
         if ((c.chars[0] != 0 && c.chars[0] != ' ') || !IsDefault(c.fg) || !IsDefault(c.bg) || c.attrs.reverse)
-          if (++faults <= 3) ADD_FAILURE() << "left behind: cell " << x + 1 << "," << y + 1 << " not cleared in the terminal's colours";
+          if (++faults <= 3)
+            ADD_FAILURE() << "left behind: cell " << x + 1 << "," << y + 1 << " not cleared in the terminal's colours";
       }
   }
 
@@ -392,11 +397,12 @@ TEST_P(OnVterm, KeysTypedAtOnceMakeOneUpdate) {
   EXPECT_LE(after.bytes, net + net / 10 + 16) << "net change " << net;
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, OnVterm, testing::ValuesIn(terminalTypes), [](const testing::TestParamInfo<const char*>& info) {
-  std::string n = info.param;
-  for (char& c : n)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Types, OnVterm, testing::ValuesIn(terminalTypes),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
 
 }  // namespace

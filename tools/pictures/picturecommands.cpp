@@ -1,23 +1,23 @@
 #include "tools/pictures/picturecommands.h"
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
-#include "store/settingsfile.h"
 #include "screenlib/areas.h"
 #include "store/glyphs.h"
 #include "store/packedline.h"
-#include "tools/pictures/ansiart.h"
+#include "store/settingsfile.h"
 #include "tools/commands.h"
+#include "tools/pictures/ansiart.h"
 #include "tools/pictures/pictureentry.h"
-#include "tools/readingorder.h"
 #include "tools/pictures/renderscreens.h"
+#include "tools/pictures/vgapalette.h"
+#include "tools/readingorder.h"
 #include "tools/settingsimage.h"
 #include "tools/toolerror.h"
 #include "tools/toolfiles.h"
-#include "tools/pictures/vgapalette.h"
 
 namespace {
 

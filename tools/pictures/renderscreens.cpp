@@ -7,8 +7,8 @@
 #include "screenlib/libstate.h"
 #include "screenlib/menu.h"
 #include "screenlib/scriptconsole.h"
-#include "store/settings.h"
 #include "screenlib/titlescreen.h"
+#include "store/settings.h"
 #include "tools/settingsimage.h"
 #include "tools/toolerror.h"
 

@@ -176,8 +176,8 @@ TEST_F(FileLayerTest, StoppedSavesLeaveNoTemporaryFileForLong) {
   WriteWholeFile("x.fil", Bytes("new"));
   ::close(held);
   EXPECT_EQ(Content("x.fil"), "new");
-  EXPECT_EQ(Entries(), (std::set<std::string>{"x.fil", ".x.fil.saving-held00", ".x.fil.saving-toolong",
-                                              ".x.fil.backup"}));
+  EXPECT_EQ(Entries(),
+            (std::set<std::string>{"x.fil", ".x.fil.saving-held00", ".x.fil.saving-toolong", ".x.fil.backup"}));
 }
 
 // --- Attributes ------------------------------------------------------------------------
@@ -204,10 +204,10 @@ std::string Attribute(const std::string& file, const char* name) {
 // ACL's mask does not become group bits, and an ACL the folder would hand
 // to a new file is not added.
 TEST_F(FileLayerTest, ReplacementKeepsModeAclAndAttributes) {
-  const std::string acl = Acl({{UserObj, 6, NoId}, {User, 6, 65534}, {GroupObj, 4, NoId}, {Mask, 6, NoId},
-                               {Other, 0, NoId}});
-  const std::string inherited = Acl({{UserObj, 7, NoId}, {User, 5, 65534}, {GroupObj, 5, NoId}, {Mask, 5, NoId},
-                                     {Other, 0, NoId}});
+  const std::string acl =
+      Acl({{UserObj, 6, NoId}, {User, 6, 65534}, {GroupObj, 4, NoId}, {Mask, 6, NoId}, {Other, 0, NoId}});
+  const std::string inherited =
+      Acl({{UserObj, 7, NoId}, {User, 5, 65534}, {GroupObj, 5, NoId}, {Mask, 5, NoId}, {Other, 0, NoId}});
   Put("acl.fil", "old");
   Put("plain.fil", "old");
   if (::setxattr("acl.fil", "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||

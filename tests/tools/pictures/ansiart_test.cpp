@@ -119,8 +119,7 @@ TEST(ArtImport, InReadingOrderLaysOutEachRowWithItsColours) {
   // "שלום 12 abc (א)" with the first word in bright yellow.
   WriteBytesTo(dir / "typed.txt", "\x1b[1;33mשלום\x1b[0m 12 abc (א)\n");
   std::string err;
-  ASSERT_EQ(RunCommand({"import", copy, "panel", "2", dir / "typed.txt", "--reading-order", "rtl"}, &err), 0)
-      << err;
+  ASSERT_EQ(RunCommand({"import", copy, "panel", "2", dir / "typed.txt", "--reading-order", "rtl"}, &err), 0) << err;
   FileExtras extras;
   ReadSettingsFile(AsBytes(ReadBytesOf(copy)), extras);
   const PanelDef& panel = *PanelAt(2);
@@ -138,8 +137,7 @@ TEST(ArtImport, InReadingOrderLaysOutEachRowWithItsColours) {
     EXPECT_EQ(row[2 * i + 1], i >= 28 ? yellow : bg);
   }
   // Exported in reading order it reads as typed again.
-  ASSERT_EQ(RunCommand({"export", copy, "panel", "2", dir / "back.txt", "--utf8", "--reading-order", "rtl"}, &err),
-            0)
+  ASSERT_EQ(RunCommand({"export", copy, "panel", "2", dir / "back.txt", "--utf8", "--reading-order", "rtl"}, &err), 0)
       << err;
   const std::string back = ReadBytesOf(dir / "back.txt");
   EXPECT_NE(back.find("שלום"), std::string::npos) << back;

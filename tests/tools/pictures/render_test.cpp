@@ -8,8 +8,8 @@
 #include "tests/tools/tooltest.h"
 #include "tools/pictures/picturecommands.h"
 #include "tools/pictures/renderscreens.h"
-#include "tools/toolerror.h"
 #include "tools/pictures/unifont.h"
+#include "tools/toolerror.h"
 
 namespace {
 
