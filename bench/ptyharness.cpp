@@ -114,6 +114,15 @@ void ClosePty(PtySession& s) {
   s = PtySession{};
 }
 
+// Opens the pty, or marks the benchmark skipped with the reason.
+bool OpenPtyOrSkip(benchmark::State& state, PtySession& pty) {
+  std::string error;
+  if (OpenPty(pty, error)) return true;
+  ClosePty(pty);
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 void WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -328,12 +337,7 @@ MeasuringBackend measuring;
 void RunOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), const std::vector<KeySpec>& keys,
               const std::vector<KeySpec>& prelude, const std::vector<RawKey>& exitKeys) {
   PtySession pty;
-  std::string error;
-  if (!OpenPty(pty, error)) {
-    ClosePty(pty);
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!OpenPtyOrSkip(state, pty)) return;
   ConsoleBackend* terminal = nullptr;
   std::string report;
   try {
@@ -522,12 +526,7 @@ void RunBurstOnPty(benchmark::State& state, void (*setup)(), void (*screen)(), c
                    int intervalMs, long bytesPerSecond) {
   for (auto _ : state) {
     PtySession pty;
-    std::string error;
-    if (!OpenPty(pty, error)) {
-      ClosePty(pty);
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!OpenPtyOrSkip(state, pty)) return;
     // The line's speed, as a serial line's driver reports it.
     struct termios t {};
     tcgetattr(pty.slave, &t);
@@ -624,12 +623,7 @@ class SessionBackend : public ConsoleBackend {
 void RunSessionOnPty(benchmark::State& state, void (*program)(), const std::vector<KeySpec>& keys) {
   for (auto _ : state) {
     PtySession pty;
-    std::string error;
-    if (!OpenPty(pty, error)) {
-      ClosePty(pty);
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!OpenPtyOrSkip(state, pty)) return;
     Session s;
     s.pty = &pty;
     session = &s;
